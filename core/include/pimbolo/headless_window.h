@@ -1,0 +1,72 @@
+// headless_window.h: a window with no display, for tests: it remembers what the rules did to it and
+// runs its timer on virtual time, so a whole game plays tick by tick without a clock.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pimbolo/game_window.h"
+#include "pimbolo/tform1.h"
+
+namespace pimbolo {
+
+struct ShownMessage {
+    std::string text;
+    bool timerWasEnabled;  // the rules promise this is never true
+};
+
+class HeadlessWindow final : public GameWindow {
+public:
+    HeadlessWindow();
+
+    // Calls these handlers when the timer fires or a message box is open (nullptr: none).
+    void onTick(std::function<void()> handler) { tickHandler_ = std::move(handler); }
+    void whileMessageOpen(std::function<void()> handler) { messageHandler_ = std::move(handler); }
+
+    // Lets virtual time pass; the timer fires whenever a full interval has elapsed since its wait
+    // began. Returns the number of ticks fired.
+    int advance(int milliseconds);
+    // Lets time pass up to the next tick and fires it; false (and no time passes) while disabled.
+    bool tick();
+
+    int ballTop(int ball) const override { return tops_[index(ball)]; }
+    void setBallTop(int ball, int top) override { tops_[index(ball)] = top; }
+    void setButton1Enabled(bool enabled) override { button1Enabled_ = enabled; }
+    void enableButton2() override { button2Enabled_ = true; }
+    void setTimer1Enabled(bool enabled) override;
+    void setTimer1Interval(int milliseconds) override;
+    void setLabel1Text(std::string_view text) override { label1Text_ = text; }
+    void setLabel2Text(std::string_view text) override { label2Text_ = text; }
+    void hideLabel2() override { label2Visible_ = false; }
+    void showMessage(std::string_view text) override;
+
+    bool button1Enabled() const { return button1Enabled_; }
+    bool button2Enabled() const { return button2Enabled_; }
+    bool timer1Enabled() const { return timerEnabled_; }
+    int timer1Interval() const { return interval_; }
+    int elapsedInWait() const { return elapsed_; }
+    const std::string& label1Text() const { return label1Text_; }
+    const std::string& label2Text() const { return label2Text_; }
+    bool label2Visible() const { return label2Visible_; }
+    const std::vector<ShownMessage>& messages() const { return messages_; }
+
+private:
+    static std::size_t index(int ball) { return static_cast<std::size_t>(ball - 1); }
+
+    std::array<int, kBallCount> tops_{};
+    bool button1Enabled_ = true;
+    bool button2Enabled_ = true;
+    bool timerEnabled_ = false;
+    int interval_ = kPeriodAtStart;
+    int elapsed_ = 0;
+    std::string label1Text_ = "回数";
+    std::string label2Text_;
+    bool label2Visible_ = true;
+    std::vector<ShownMessage> messages_;
+    std::function<void()> tickHandler_;
+    std::function<void()> messageHandler_;
+};
+
+}  // namespace pimbolo

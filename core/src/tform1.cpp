@@ -1,0 +1,92 @@
+// tform1.cpp: the game rules, each handler's steps in the order the game has always taken them.
+#include "pimbolo/tform1.h"
+
+#include "pimbolo/texts.h"
+
+namespace pimbolo {
+void TForm1::FormCreate() {
+    window_.setLabel2Text(kInstructions);
+    clickCount_ = 0;
+}
+
+void TForm1::Button1Click() {
+    window_.hideLabel2();
+    window_.setTimer1Enabled(true);
+    window_.setTimer1Interval(kPeriodAtStart);
+    window_.setButton1Enabled(false);
+    for (int ball = 1; ball <= kBallCount; ++ball) window_.setBallTop(ball, kStartTop);
+    ballStep_ = kStartSteps;
+    clickCount_ = 0;
+    ballLaunched_.fill(0);
+}
+
+// Counts whether or not a game runs: clicks while stopped flip the step too.
+void TForm1::ImageClick(int ball) {
+    ballLaunched_[index(ball)] = 1;
+    ballStep_[index(ball)] = -ballStep_[index(ball)];
+    clickCount_ = nextClickCount(clickCount_);
+}
+
+void TForm1::Timer1Timer() {
+    if (clickCount_ > kIdleBallLimit && anyBallIdle()) {
+        stopGame();
+        window_.showMessage(kIdleBallWarning);
+    }
+    if (!anyBallFallen()) {
+        turnBackAtCeiling();
+        moveLaunchedBalls();
+    } else {
+        resultText_ = std::string(verdictFor(clickCount_));
+        stopGame();
+        window_.showMessage(resultText_);
+    }
+    window_.setLabel1Text(countText(clickCount_));
+    speedUp();
+}
+
+bool TForm1::anyBallIdle() const {
+    for (std::uint8_t launched : ballLaunched_) {
+        if (launched == 0) return true;
+    }
+    return false;
+}
+
+bool TForm1::anyBallFallen() const {
+    for (int ball = 1; ball <= kBallCount; ++ball) {
+        if (window_.ballTop(ball) > kFallLimit) return true;
+    }
+    return false;
+}
+
+// The timer is off before any box opens, so no tick can arrive while the player reads it.
+void TForm1::stopGame() {
+    window_.setButton1Enabled(true);
+    window_.enableButton2();
+    window_.setTimer1Enabled(false);
+}
+
+// Every ball above the top edge turns, launched or not and whichever way it was going.
+void TForm1::turnBackAtCeiling() {
+    for (int ball = 1; ball <= kBallCount; ++ball) {
+        if (window_.ballTop(ball) < kCeiling) ballStep_[index(ball)] = -ballStep_[index(ball)];
+    }
+}
+
+void TForm1::moveLaunchedBalls() {
+    for (int ball = 1; ball <= kBallCount; ++ball) {
+        if (ballLaunched_[index(ball)] != 0) {
+            window_.setBallTop(ball, window_.ballTop(ball) + ballStep_[index(ball)]);
+        }
+    }
+}
+
+// Only Start brings the period back to 100 ms.
+void TForm1::speedUp() {
+    if (clickCount_ >= 20 && clickCount_ < 40) {
+        window_.setTimer1Interval(kPeriodFrom20);
+    } else if (clickCount_ >= 40) {
+        window_.setTimer1Interval(kPeriodFrom40);
+    }
+}
+
+}  // namespace pimbolo

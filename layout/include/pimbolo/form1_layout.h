@@ -1,0 +1,97 @@
+// form1_layout.h: the game window's layout as plain data, shared by every front end.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace pimbolo::layout {
+
+enum class PartKind { Picture, Label, PushButton };
+
+struct Rect {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+struct Part {
+    std::string_view name;
+    PartKind kind;
+    Rect place;  // client pixels at 96 pixels per inch
+    std::string_view caption;
+    std::string_view hint;      // shown as a tooltip; empty for none
+    std::string_view picture;   // file name in pictures/; empty for none
+    int fontPixels;             // 0: the window's font
+    int tabOrder;               // -1: takes no keyboard focus
+    bool transparent;           // picture drawn keyed by its bottom-left pixel's colour
+    bool stretch;               // picture stretched to the part's size
+    bool wordWrap;
+};
+
+struct Window {
+    std::string_view name;
+    std::string_view caption;
+    int outerLeft;
+    int outerTop;
+    int clientWidth;
+    int clientHeight;
+    std::string_view fontFace;  // asked for first; front ends fall back to a look-alike
+    int fontPixels;
+    std::string_view icon;
+};
+
+struct Timer {
+    std::string_view name;
+    bool enabled;
+    int intervalMs;
+};
+
+inline constexpr Window kForm1{
+    "Form1",
+    "Pimbolo\u3000by\u3000Kesaru",  // ideographic spaces around "by"
+    223, 108, 508, 370,
+    "ＭＳ Ｐゴシック", 12,
+    "pimbolo.ico",
+};
+
+namespace detail {
+constexpr Part ball(std::string_view name, int left, std::string_view picture) {
+    return {name, PartKind::Picture, {left, 280, 32, 32}, {}, {}, picture, 0, -1, true, false, false};
+}
+}  // namespace detail
+
+// In creation order: a later part covers an earlier one, for drawing and for the mouse.
+inline constexpr std::array<Part, 14> kParts{{
+    detail::ball("Image1", 8, "ball1.bmp"),
+    detail::ball("Image2", 48, "ball2.bmp"),
+    detail::ball("Image3", 88, "ball3.bmp"),
+    detail::ball("Image4", 128, "ball4.bmp"),
+    detail::ball("Image5", 168, "ball5.bmp"),
+    detail::ball("Image6", 208, "ball6.bmp"),
+    detail::ball("Image7", 256, "ball7.bmp"),  // the gap before ball 7 is 48 pixels, not 40
+    detail::ball("Image8", 296, "ball8.bmp"),
+    detail::ball("Image9", 336, "ball9.bmp"),
+    {"Image10", PartKind::Picture, {0, 336, 401, 33}, {}, {}, "floor.bmp", 0, -1, false, true, false},
+    {"Label1", PartKind::Label, {392, 144, 97, 49}, "回数",
+     "ゲーム中ここにクリック回数が表示されます", {}, 24, -1, false, false, false},
+    {"Label2", PartKind::Label, {24, 16, 313, 97}, {}, {}, {}, 0, -1, false, false, true},
+    {"Button1", PartKind::PushButton, {392, 40, 97, 33}, "Start", "ゲームを始めます", {}, 0, 0,
+     false, false, false},
+    {"Button2", PartKind::PushButton, {392, 88, 97, 33}, "End", "ゲームを終了します", {}, 0, 1,
+     false, false, false},
+}};
+
+inline constexpr Timer kTimer1{"Timer1", false, 100};
+
+// Index into kParts of ImageN for ball N (1 to 9).
+constexpr std::size_t ballPart(int ball) { return static_cast<std::size_t>(ball - 1); }
+
+consteval const Part& part(std::string_view name) {
+    for (const Part& p : kParts) {
+        if (p.name == name) return p;
+    }
+    throw "no such part";  // a compile error: the name is always known at build time
+}
+
+}  // namespace pimbolo::layout

@@ -1,0 +1,22 @@
+// label.cpp: the game's labels.
+#include "label.h"
+
+#include "parts.h"
+
+Label::Label(const pimbolo::layout::Part& part, QWidget* parent) : QLabel(parent) {
+    applyPart(*this, part);
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setWordWrap(part.wordWrap);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    setCaption(part.caption);
+}
+
+void Label::setCaption(std::string_view utf8) { setText(displayText(utf8)); }
+
+QString displayText(std::string_view utf8) {
+    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}

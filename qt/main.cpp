@@ -1,0 +1,13 @@
+// main.cpp: Pimbolo's start-up: the application, the window, the event loop, the end.
+#include <QApplication>
+
+#include "apptitle.h"
+#include "form1.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(PIMBOLO_APP_ID));
+    Form1 form(applicationTitle(QCoreApplication::applicationFilePath()));
+    form.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,43 @@
+// timer1.h: the game's tick timer on the event loop: precise, and keeping the period rules the game
+// relies on (the same period changes nothing, a new one restarts a running wait and is only stored
+// while stopped; a late tick is not made up).
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <stdexcept>
+
+// Raised when the system cannot give a timer; it ends the handler that asked for one.
+class OutOfResources final : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Timer1 final : public QObject {
+    Q_OBJECT
+public:
+    explicit Timer1(int intervalMs, QObject* parent = nullptr);
+    ~Timer1() override;
+
+    void onTick(std::function<void()> handler) { tick_ = std::move(handler); }
+    void setEnabled(bool enabled);
+    void setInterval(int milliseconds);
+    bool isEnabled() const { return enabled_; }
+    int interval() const { return interval_; }
+    bool isTicking() const { return id_ != 0; }
+
+    // For tests: behave as if the system had no timer left to give.
+    void refuseTimers(bool refuse) { refuse_ = refuse; }
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void restart();
+
+    std::function<void()> tick_;
+    int interval_;
+    bool enabled_ = false;
+    int id_ = 0;
+    bool refuse_ = false;
+};

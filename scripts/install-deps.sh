@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# install-deps.sh: installs the Debian packages Pimbolo needs; only what is missing, as root or via sudo.
+#   install-deps.sh play   what building and playing the game needs
+#   install-deps.sh test   that, plus what every test needs
+set -euo pipefail
+
+play=(cmake g++ make qt6-base-dev qt6-wayland fonts-ipafont-gothic)
+test=(googletest libgtest-dev xvfb xauth xdotool openbox imagemagick x11-utils
+      desktop-file-utils appstream dpkg-dev file)
+
+case "${1:-}" in
+    play) wanted=("${play[@]}") ;;
+    test) wanted=("${play[@]}" "${test[@]}") ;;
+    *) echo "usage: $0 play|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for pkg in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$pkg")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

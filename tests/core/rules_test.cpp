@@ -1,0 +1,336 @@
+// rules_test.cpp: whole games played through the headless window, tick by tick, for every rule
+// whose edge a slip in the code would move.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "pimbolo/headless_window.h"
+#include "pimbolo/tform1.h"
+#include "pimbolo/texts.h"
+
+namespace {
+
+using namespace pimbolo;
+
+class Game : public testing::Test {
+protected:
+    Game() {
+        window.onTick([this] { form.Timer1Timer(); });
+        // The rules promise the timer is off before any box opens, so no tick arrives under it.
+        window.whileMessageOpen([this] { EXPECT_FALSE(window.timer1Enabled()); });
+        form.FormCreate();
+    }
+
+    void click(int ball, int times = 1) {
+        for (int i = 0; i < times; ++i) form.ImageClick(ball);
+    }
+    void launchAll() {
+        for (int ball = 1; ball <= kBallCount; ++ball) click(ball);
+    }
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(window.tick()) << "timer stopped before tick " << i + 1;
+    }
+    std::vector<std::string> messageTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& m : window.messages()) texts.push_back(m.text);
+        return texts;
+    }
+
+    HeadlessWindow window;
+    TForm1 form{window};
+};
+
+TEST_F(Game, IdleBeforeTheFirstStartShowsInstructionsAndHoldsNothing) {
+    EXPECT_EQ(window.label2Text(), kInstructions);
+    EXPECT_TRUE(window.label2Visible());
+    EXPECT_EQ(window.label1Text(), "回数");
+    EXPECT_FALSE(window.timer1Enabled());
+    EXPECT_EQ(form.ClickCount(), 0);
+    for (int ball = 1; ball <= kBallCount; ++ball) {
+        EXPECT_EQ(form.BallStep(ball), 0);
+        EXPECT_FALSE(form.BallLaunched(ball));
+    }
+}
+
+TEST_F(Game, StartPutsEveryBallInPlay) {
+    form.Button1Click();
+    EXPECT_FALSE(window.label2Visible());
+    EXPECT_TRUE(window.timer1Enabled());
+    EXPECT_EQ(window.timer1Interval(), 100);
+    EXPECT_FALSE(window.button1Enabled());
+    EXPECT_TRUE(window.button2Enabled());
+    for (int ball = 1; ball <= kBallCount; ++ball) {
+        EXPECT_EQ(window.ballTop(ball), 280);
+        EXPECT_EQ(form.BallStep(ball), kStartSteps[static_cast<std::size_t>(ball - 1)]);
+    }
+}
+
+// Before the first Start the steps are zero, so clicks count but leave them zero.
+TEST_F(Game, ClicksWhileIdleCountButMoveNothing) {
+    click(3, 2);
+    EXPECT_EQ(form.ClickCount(), 2);
+    EXPECT_TRUE(form.BallLaunched(3));
+    EXPECT_EQ(form.BallStep(3), 0);
+    EXPECT_EQ(window.advance(1000), 0);
+    EXPECT_EQ(window.ballTop(3), 280);
+    EXPECT_EQ(window.label1Text(), "回数");
+}
+
+TEST_F(Game, UnclickedBallsNeverMove) {
+    form.Button1Click();
+    click(1);
+    ticks(5);
+    EXPECT_EQ(window.ballTop(1), 280 - 5 * 7);
+    for (int ball = 2; ball <= kBallCount; ++ball) EXPECT_EQ(window.ballTop(ball), 280);
+}
+
+// A top of exactly 300 is still in play; 301 ends the game in the next tick, and nothing moves in it.
+TEST_F(Game, FallLimitIsGreaterThan300) {
+    struct Case {
+        int top;
+        bool ends;
+    };
+    for (const Case c : {Case{300, false}, Case{301, true}}) {
+        HeadlessWindow w;
+        TForm1 f{w};
+        w.onTick([&f] { f.Timer1Timer(); });
+        f.FormCreate();
+        f.Button1Click();
+        f.ImageClick(2);  // ball 2 rises: it must not move in the tick that ends the game
+        w.setBallTop(5, c.top);
+        ASSERT_TRUE(w.tick());
+        EXPECT_EQ(!w.timer1Enabled(), c.ends) << "top " << c.top;
+        EXPECT_EQ(w.messages().size(), c.ends ? 1U : 0U) << "top " << c.top;
+        EXPECT_EQ(w.ballTop(2), c.ends ? 280 : 274) << "top " << c.top;
+        EXPECT_EQ(w.button1Enabled(), c.ends) << "top " << c.top;
+        EXPECT_EQ(w.label1Text(), "1 回") << "top " << c.top;
+    }
+}
+
+TEST_F(Game, CeilingTurnsABallOnlyOnceItsTopIsNegative) {
+    form.Button1Click();
+    click(1);  // step -7 from 280
+    ticks(40);
+    EXPECT_EQ(window.ballTop(1), 0);
+    ticks(1);
+    EXPECT_EQ(window.ballTop(1), -7);
+    ticks(1);
+    EXPECT_EQ(window.ballTop(1), 0);
+    ticks(1);
+    EXPECT_EQ(window.ballTop(1), 7);
+    EXPECT_EQ(form.BallStep(1), 7);
+}
+
+// The ceiling negates every negative-topped ball's step, whatever its sign: a ball clicked above the
+// edge is sent up again and then bounces between two negative tops until clicked once more.
+TEST_F(Game, BallClickedAboveTheEdgeBouncesBetweenTwoNegativeTops) {
+    form.Button1Click();
+    click(1);
+    ticks(41);
+    ASSERT_EQ(window.ballTop(1), -7);
+    click(1);
+    std::vector<int> tops;
+    for (int i = 0; i < 4; ++i) {
+        ticks(1);
+        tops.push_back(window.ballTop(1));
+    }
+    EXPECT_EQ(tops, (std::vector<int>{-14, -7, -14, -7}));
+}
+
+TEST_F(Game, TwoClicksBetweenTicksKeepTheDirectionAndCountTwo) {
+    form.Button1Click();
+    click(4);
+    ticks(1);
+    click(4, 2);
+    ticks(1);
+    EXPECT_EQ(window.ballTop(4), 280 - 7 - 7);
+    EXPECT_EQ(form.ClickCount(), 3);
+}
+
+// Clicks go to balls 1 to 8 only, so ball 9 stays idle.
+TEST_F(Game, IdleBallRuleNeedsMoreThanTwentyClicks) {
+    for (const int clicks : {20, 21}) {
+        HeadlessWindow w;
+        TForm1 f{w};
+        w.onTick([&f] { f.Timer1Timer(); });
+        f.FormCreate();
+        f.Button1Click();
+        for (int i = 0; i < clicks; ++i) f.ImageClick(1 + i % 8);
+        ASSERT_TRUE(w.tick());
+        const bool warned = clicks == 21;
+        ASSERT_EQ(w.messages().size(), warned ? 1U : 0U) << clicks << " clicks";
+        if (warned) {
+            EXPECT_EQ(w.messages()[0].text, kIdleBallWarning);
+        }
+        EXPECT_EQ(w.timer1Enabled(), !warned) << clicks << " clicks";
+        EXPECT_TRUE(w.button1Enabled() == warned && w.button2Enabled()) << clicks << " clicks";
+        EXPECT_EQ(w.timer1Interval(), 80) << clicks << " clicks";
+    }
+}
+
+// The warning's tick goes on: the launched balls make their move once the box is dismissed.
+TEST_F(Game, LaunchedBallsStillMoveInTheTickThatWarns) {
+    form.Button1Click();
+    click(1, 11);  // odd: rising
+    click(2, 10);  // even: back to falling, step +6
+    ticks(1);
+    ASSERT_EQ(messageTexts(), std::vector<std::string>{std::string(kIdleBallWarning)});
+    EXPECT_EQ(window.ballTop(1), 280 - 7);
+    EXPECT_EQ(window.ballTop(2), 280 + 6);
+    EXPECT_EQ(window.ballTop(3), 280);
+    EXPECT_EQ(window.label1Text(), "21 回");
+}
+
+TEST_F(Game, IdleBallAndFallInOneTickShowWarningThenVerdict) {
+    form.Button1Click();
+    click(1, 21);
+    window.setBallTop(6, 305);
+    ticks(1);
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{std::string(kIdleBallWarning), "へたくそ！！"}));
+    EXPECT_EQ(form.ResultText(), "へたくそ！！");
+    EXPECT_EQ(window.ballTop(1), 280);
+}
+
+// 80 ms from the first tick that sees 20 clicks, 60 ms from 40; only Start goes back to 100 ms.
+TEST_F(Game, PeriodSpeedsUpAtTwentyAndFortyClicksAndStartResetsIt) {
+    form.Button1Click();
+    launchAll();
+    click(1, 10);  // 19 clicks; ball 1 ends up rising
+    ticks(1);
+    EXPECT_EQ(window.timer1Interval(), 100);
+    click(2);
+    EXPECT_EQ(window.timer1Interval(), 100) << "a click alone must not change the period";
+    ticks(1);
+    EXPECT_EQ(window.timer1Interval(), 80);
+    click(3, 20);
+    ticks(1);
+    EXPECT_EQ(window.timer1Interval(), 60);
+    window.setBallTop(9, 400);
+    ticks(1);
+    ASSERT_FALSE(window.timer1Enabled());
+    EXPECT_EQ(window.timer1Interval(), 60);
+    form.Button1Click();
+    EXPECT_EQ(window.timer1Interval(), 100);
+}
+
+TEST_F(Game, Label1KeepsTheLastCountAfterStartUntilTheFirstTick) {
+    form.Button1Click();
+    click(1, 3);
+    window.setBallTop(1, 301);
+    ticks(1);
+    ASSERT_EQ(window.label1Text(), "3 回");
+    form.Button1Click();
+    EXPECT_EQ(window.label1Text(), "3 回");
+    EXPECT_EQ(form.ClickCount(), 0);
+    ticks(1);
+    EXPECT_EQ(window.label1Text(), "0 回");
+}
+
+// After a verdict nothing moves, but clicks still flip steps and count until the next Start clears them.
+TEST_F(Game, ClicksWhileStoppedCountFlipAndWaitForTheNextTick) {
+    form.Button1Click();
+    window.setBallTop(1, 301);
+    ticks(1);
+    ASSERT_FALSE(window.timer1Enabled());
+    click(3, 3);
+    EXPECT_EQ(form.ClickCount(), 3);
+    EXPECT_EQ(form.BallStep(3), -5);
+    EXPECT_TRUE(form.BallLaunched(3));
+    EXPECT_EQ(window.advance(1000), 0);
+    EXPECT_EQ(window.ballTop(3), 280);
+    EXPECT_EQ(window.label1Text(), "0 回");
+    form.Button1Click();
+    EXPECT_EQ(form.ClickCount(), 0);
+    EXPECT_FALSE(form.BallLaunched(3));
+    EXPECT_EQ(form.BallStep(3), 5);
+}
+
+// Every ball clicked once rises to the ceiling, comes back and falls: nine clicks, second verdict.
+TEST_F(Game, WholeGameEndsByAFallWithTheVerdictForItsCount) {
+    form.Button1Click();
+    launchAll();
+    int played = 0;
+    while (window.timer1Enabled() && played < 1000) {
+        window.advance(window.timer1Interval());
+        ++played;
+    }
+    ASSERT_EQ(messageTexts(), std::vector<std::string>{"あなたのマウスは多分不良品です"});
+    EXPECT_EQ(form.ResultText(), "あなたのマウスは多分不良品です");
+    EXPECT_EQ(window.label1Text(), "9 回");
+    EXPECT_TRUE(window.button1Enabled());
+    EXPECT_TRUE(window.button2Enabled());
+    // The step-7 balls end it: 40 ticks up to 0, one above, one back to 0, 43 down to 301, and the
+    // 86th tick sees the fall.
+    EXPECT_EQ(played, 86);
+}
+
+TEST_F(Game, ResultTextSurvivesAStopByTheIdleBallRule) {
+    form.Button1Click();
+    window.setBallTop(1, 301);
+    ticks(1);
+    form.Button1Click();
+    click(1, 21);
+    ticks(1);
+    EXPECT_EQ(form.ResultText(), "わざと失敗しましたね");
+}
+
+TEST(ClickCount, WrapsToTheMinimumPastTheMaximum) {
+    EXPECT_EQ(nextClickCount(INT32_MAX), INT32_MIN);
+    EXPECT_EQ(nextClickCount(-1), 0);
+    EXPECT_EQ(nextClickCount(41), 42);
+}
+
+// A window that logs every change the rules make, to check the order of each handler's steps.
+class RecordingWindow final : public GameWindow {
+public:
+    int ballTop(int ball) const override { return inner.ballTop(ball); }
+    void setBallTop(int ball, int top) override {
+        log.push_back("top" + std::to_string(ball) + "=" + std::to_string(top));
+        inner.setBallTop(ball, top);
+    }
+    void setButton1Enabled(bool on) override { log.push_back(on ? "button1 on" : "button1 off"); }
+    void enableButton2() override { log.push_back("button2 on"); }
+    void setTimer1Enabled(bool on) override { log.push_back(on ? "timer on" : "timer off"); }
+    void setTimer1Interval(int ms) override { log.push_back("interval " + std::to_string(ms)); }
+    void setLabel1Text(std::string_view text) override { log.push_back("label1 " + std::string(text)); }
+    void setLabel2Text(std::string_view) override { log.push_back("label2 text"); }
+    void hideLabel2() override { log.push_back("label2 hidden"); }
+    void showMessage(std::string_view text) override { log.push_back("box " + std::string(text)); }
+
+    HeadlessWindow inner;
+    std::vector<std::string> log;
+};
+
+TEST(HandlerOrder, StartHidesEnablesSetsPeriodDisablesThenPlacesBalls) {
+    RecordingWindow w;
+    TForm1 f{w};
+    f.Button1Click();
+    EXPECT_EQ(w.log, (std::vector<std::string>{"label2 hidden", "timer on", "interval 100", "button1 off",
+                                               "top1=280", "top2=280", "top3=280", "top4=280", "top5=280",
+                                               "top6=280", "top7=280", "top8=280", "top9=280"}));
+}
+
+TEST(HandlerOrder, EndingTickStopsThenShowsThenCountsThenSpeeds) {
+    RecordingWindow w;
+    TForm1 f{w};
+    f.Button1Click();
+    for (int i = 0; i < 25; ++i) f.ImageClick(1);
+    w.inner.setBallTop(2, 301);
+    w.log.clear();
+    f.Timer1Timer();
+    EXPECT_EQ(w.log, (std::vector<std::string>{"button1 on", "button2 on", "timer off",
+                                               "box あなた、ズルしましたね\r動いていないボールがあります",
+                                               "button1 on", "button2 on", "timer off", "box へたくそ！！",
+                                               "label1 25 回", "interval 80"}));
+}
+
+TEST(HandlerOrder, FormCreateWritesTheInstructions) {
+    RecordingWindow w;
+    TForm1 f{w};
+    f.FormCreate();
+    EXPECT_EQ(w.log, std::vector<std::string>{"label2 text"});
+}
+
+}  // namespace
