@@ -1,0 +1,90 @@
+// timer_test.cpp: Timer1 on its own: ticks from the event loop and the period rules, timed loosely
+// enough for a busy machine.
+#include <QElapsedTimer>
+#include <QTest>
+#include <functional>
+
+#include "timer1.h"
+
+class TimerTest : public QObject {
+    Q_OBJECT
+private:
+    static QList<qint64> ticksFor(Timer1& timer, int ms, const std::function<void(QElapsedTimer&)>& script) {
+        QList<qint64> at;
+        QElapsedTimer clock;
+        timer.onTick([&] { at << clock.elapsed(); });
+        clock.start();
+        script(clock);
+        QTest::qWait(ms - int(clock.elapsed()));
+        timer.onTick(nullptr);
+        return at;
+    }
+
+private slots:
+    void sameIntervalKeepsTheWaitANewOneRestartsIt_data() {
+        QTest::addColumn<int>("newInterval");
+        QTest::addColumn<int>("earliest");
+        QTest::addColumn<int>("latest");
+        QTest::newRow("same period: tick at 200") << 200 << 190 << 280;
+        QTest::newRow("new period 160 at 120: tick at 280") << 160 << 270 << 360;
+    }
+    void sameIntervalKeepsTheWaitANewOneRestartsIt() {
+        QFETCH(int, newInterval);
+        QFETCH(int, earliest);
+        QFETCH(int, latest);
+        Timer1 timer(200);
+        const QList<qint64> at = ticksFor(timer, latest + 40, [&](QElapsedTimer& clock) {
+            timer.setEnabled(true);
+            QTest::qWait(120 - int(clock.elapsed()));
+            timer.setInterval(newInterval);
+        });
+        QVERIFY2(!at.isEmpty() && at[0] >= earliest && at[0] <= latest, qPrintable(QString::number(at.value(0, -1))));
+    }
+
+    void intervalWhileDisabledIsOnlyStored() {
+        Timer1 timer(500);
+        const QList<qint64> at = ticksFor(timer, 400, [&](QElapsedTimer& clock) {
+            timer.setInterval(50);
+            QVERIFY(!timer.isTicking());
+            QTest::qWait(200);
+            clock.restart();
+            timer.setEnabled(true);
+        });
+        QCOMPARE(timer.interval(), 50);
+        QVERIFY2(at.size() >= 2 && at[0] >= 45, qPrintable(QString::number(at.value(0, -1))));
+    }
+
+    void disablingStopsAtOnce() {
+        Timer1 timer(30);
+        int ticks = 0;
+        timer.onTick([&] {
+            ++ticks;
+            timer.setEnabled(false);
+        });
+        timer.setEnabled(true);
+        QTest::qWait(250);
+        QCOMPARE(ticks, 1);
+        QVERIFY(!timer.isTicking());
+    }
+
+    // A handler that overruns several periods gets one late tick, not a burst of make-up ticks.
+    void lateTicksAreNotMadeUp() {
+        Timer1 timer(20);
+        QList<qint64> at;
+        QElapsedTimer clock;
+        clock.start();
+        timer.onTick([&] {
+            at << clock.elapsed();
+            if (at.size() == 1) QTest::qSleep(110);
+        });
+        timer.setEnabled(true);
+        QTest::qWait(200);
+        timer.setEnabled(false);
+        QVERIFY(at.size() >= 3);
+        QVERIFY2(at[2] - at[1] >= 10, qPrintable(QStringLiteral("%1 then %2").arg(at[1]).arg(at[2])));
+        QVERIFY(at.size() <= 6);
+    }
+};
+
+QTEST_GUILESS_MAIN(TimerTest)
+#include "timer_test.moc"
