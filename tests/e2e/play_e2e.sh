@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# play_e2e.sh: plays the real program on its own virtual screen with a window manager, as a player
+# would: Start, click a ball, see it rise, End; and the close button while idle and while running.
+# Usage: play_e2e.sh PATH/TO/pimbolo
+set -euo pipefail
+game=$1
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Starts the game and sets WID and the client area's screen origin OX, OY.
+start_game() {
+    "$game" >"$work/game.log" 2>&1 &
+    GAME=$!
+    pids+=("$GAME")
+    WID=$(timeout 20 xdotool search --sync --onlyvisible --name 'Pimbolo' | head -n 1) || fail "no window appeared"
+    sleep 0.5
+    OX=$(xwininfo -id "$WID" | awk '/Absolute upper-left X/ {print $4}')
+    OY=$(xwininfo -id "$WID" | awk '/Absolute upper-left Y/ {print $4}')
+}
+
+click() { xdotool mousemove --sync $((OX + $1)) $((OY + $2)) click 1; }
+
+# Waits for the game to end and checks that it ended well.
+expect_exit_0() {
+    local status=0
+    for _ in $(seq 50); do kill -0 "$GAME" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$GAME" 2>/dev/null && fail "$1: the game did not end"
+    wait "$GAME" || status=$?
+    [ "$status" -eq 0 ] || { cat "$work/game.log" >&2; fail "$1: exit status $status"; }
+    echo "ok: $1"
+}
+
+# The topmost row of ball 1's blue in its middle column, in client pixels.
+ball1_top() {
+    import -window root -crop "1x370+$((OX + 24))+$OY" -depth 8 "$work/column.txt"
+    awk -F'[:,]' '/#0000FF/ {print $2 + 0; exit}' "$work/column.txt"
+}
+
+start_game
+top=$(ball1_top)
+[ "$top" -ge 280 ] || fail "ball 1 should rest at 280, its blue starts at $top"
+click 440 56         # Start
+click 24 296         # ball 1, sent up
+sleep 0.8
+risen=$(ball1_top)
+[ -n "$risen" ] && [ "$risen" -lt $((top - 14)) ] || fail "ball 1 did not rise: blue from $top to ${risen:-none}"
+echo "ok: ball 1 rose on screen from $top to $risen"
+click 440 104        # End
+expect_exit_0 "End during a game"
+
+start_game
+xdotool windowactivate --sync "$WID" key --clearmodifiers alt+F4
+expect_exit_0 "close button while idle"
+
+start_game
+click 440 56
+sleep 0.3
+xdotool windowactivate --sync "$WID" key --clearmodifiers alt+F4
+expect_exit_0 "close button while running"
