@@ -3,11 +3,14 @@
 
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "label.h"
 
 GameMessageBox::GameMessageBox(QWidget* parent, const QString& title, std::string_view text, Icon icon)
     : QMessageBox(parent) {
+    // A plain box: a title and a close button, nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(title);
     setTextFormat(Qt::PlainText);
     setText(displayText(text));
@@ -17,9 +20,15 @@ GameMessageBox::GameMessageBox(QWidget* parent, const QString& title, std::strin
     setEscapeButton(ok);
 }
 
-// Qt centres a box on its parent window; this one belongs in the middle of the screen.
+// Qt centres a box on its parent window; this one belongs in the middle of the screen. The window
+// manager's frame is known only once the box is up, so it is centred again then.
 void GameMessageBox::showEvent(QShowEvent* event) {
     QMessageBox::showEvent(event);
+    centreOnScreen();
+    QTimer::singleShot(50, this, &GameMessageBox::centreOnScreen);
+}
+
+void GameMessageBox::centreOnScreen() {
     if (QScreen* s = screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(s->availableGeometry().center());

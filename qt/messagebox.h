@@ -12,6 +12,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void centreOnScreen();
 };
 
 // Shows the box and returns once the player has closed it.
