@@ -2,16 +2,19 @@
 # install-deps.sh: installs the Debian packages Pimbolo needs; only what is missing, as root or via sudo.
 #   install-deps.sh play   what building and playing the game needs
 #   install-deps.sh test   that, plus what every test needs
+#   install-deps.sh windows  what cross-building and testing the Windows program needs
 set -euo pipefail
 
 play=(cmake g++ make qt6-base-dev qt6-wayland fonts-ipafont-gothic)
 test=(googletest libgtest-dev xvfb xauth xdotool openbox imagemagick x11-utils
       desktop-file-utils appstream dpkg-dev file)
+windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xauth fonts-ipafont-gothic googletest)
 
 case "${1:-}" in
     play) wanted=("${play[@]}") ;;
-    test) wanted=("${play[@]}" "${test[@]}") ;;
-    *) echo "usage: $0 play|test" >&2; exit 2 ;;
+    test) wanted=("${play[@]}" "${test[@]}" "${windows[@]}") ;;
+    windows) wanted=("${windows[@]}") ;;
+    *) echo "usage: $0 play|test|windows" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -14,3 +14,6 @@ echo "== the release build as installed and packaged"
 cmake --preset release -DBUILD_TESTING=OFF >/dev/null
 cmake --build --preset release -j "$jobs"
 bash scripts/check-package.sh build/release
+
+echo "== the Windows program, cross-built and run under Wine"
+bash scripts/test-windows.sh

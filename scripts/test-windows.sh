@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# test-windows.sh: cross-builds Pimbolo.exe and its tests with mingw-w64 and runs them under Wine
+# on a private virtual screen, in a Wine prefix made for this run alone.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh windows
+cmake --preset mingw >/dev/null
+cmake --build --preset mingw -j "$(nproc)"
+build=$(realpath build/mingw)
+
+work=$(mktemp -d)
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+pids=()
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+
+echo "== making the Wine prefix"
+wineboot -i >"$work/wineboot.log" 2>&1
+# The game asks for the Japanese face by both its names; IPAPGothic has the same metrics.
+for face in "MS PGothic" "ＭＳ Ｐゴシック"; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d IPAPGothic /f >/dev/null 2>&1
+done
+wineserver -w
+
+echo "== the imports of Pimbolo.exe"
+x86_64-w64-mingw32-objdump -p "$build/win32/Pimbolo.exe" | awk '/DLL Name/ {print "  " $3}' | tee "$work/dlls"
+if grep -viqE '^ *(kernel32|user32|gdi32|comctl32|msimg32|msvcrt|advapi32|shell32)\.dll$' "$work/dlls"; then
+    echo "FAIL: Pimbolo.exe imports a DLL that Windows does not ship" >&2
+    exit 1
+fi
+echo "== the game rules' tests under Wine"
+wine "$build/tests/core_tests.exe"
+echo "== the Windows program driven through its window"
+wine "$build/tests/win32_driver.exe" "$(winepath -w "$build/win32/Pimbolo.exe")"
