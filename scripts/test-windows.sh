@@ -9,7 +9,7 @@ cmake --build --preset mingw -j "$(nproc)"
 build=$(realpath build/mingw)
 
 work=$(mktemp -d)
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 pids=()
 cleanup() {
     wineserver -k 2>/dev/null || true
@@ -25,12 +25,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 
 echo "== making the Wine prefix"
-wineboot -i >"$work/wineboot.log" 2>&1
-# The game asks for the Japanese face by both its names; IPAPGothic has the same metrics.
-for face in "MS PGothic" "ＭＳ Ｐゴシック"; do
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d IPAPGothic /f >/dev/null 2>&1
-done
-wineserver -w
+bash scripts/wine-prefix.sh
 
 echo "== the imports of Pimbolo.exe"
 x86_64-w64-mingw32-objdump -p "$build/win32/Pimbolo.exe" | awk '/DLL Name/ {print "  " $3}' | tee "$work/dlls"
