@@ -57,13 +57,17 @@ Form1::Form1(QString applicationTitle, QWidget* parent)
     button1_->setFocus();
     connect(button1_, &QPushButton::clicked, this, [this] { dispatch([this] { rules_.Button1Click(); }); });
     connect(button2_, &QPushButton::clicked, this, [this] { dispatch([this] { Button2Click(); }); });
-    timer1_.onTick([this] { dispatch([this] { rules_.Timer1Timer(); }); });
+    timer1_.onTick([this] { timer1Tick(); });
 
     rules_.FormCreate();
     move(lay::kForm1.outerLeft, lay::kForm1.outerTop);  // before show, this places the outer frame
 }
 
 void Form1::Button2Click() { close(); }
+
+void Form1::timer1Tick() {
+    dispatch([this] { rules_.Timer1Timer(); });
+}
 
 template <typename Handler>
 void Form1::dispatch(Handler&& handler) {

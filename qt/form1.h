@@ -30,6 +30,8 @@ public:
     void showMessage(std::string_view text) override;
 
     const pimbolo::TForm1& rules() const { return rules_; }
+    // Timer1's tick as the timer delivers it; for harnesses that watch or time the ticks.
+    void timer1Tick();
     Timer1& timer1() { return timer1_; }
     const QString& applicationTitle() const { return title_; }
 
