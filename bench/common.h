@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace bench {
@@ -53,6 +55,15 @@ private:
 
 // The line every start-up run prints: the moment of the first frame and the peak memory.
 inline void printFirstFrame() {
+    if (std::getenv("PIMBOLO_BENCH_SMAPS") != nullptr) {
+        if (FILE* f = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f)) {
+                if (std::strncmp(line, "Rss", 3) == 0) std::fputs(line, stderr);
+            }
+            std::fclose(f);
+        }
+    }
     std::printf("first-frame-ns %lld peak-rss-kb %ld\n", monotonicNs(), peakRssKb());
     std::fflush(stdout);
 }

@@ -1,5 +1,4 @@
 // game.cpp: the real game window, built as the game builds it, in scripted runs for the benchmarks.
-//   bench_game still              prints the first frame's time and the peak memory, then quits
 //   bench_game cost TICKS [full]  one ball kept moving for TICKS ticks; prints the CPU time per
 //                                 tick ("full": the whole window repainted after every tick)
 //   bench_game ticks PER_PERIOD   plays through the 100, 80 and 60 ms periods, PER_PERIOD ticks
@@ -118,14 +117,6 @@ int main(int argc, char** argv) {
         form.show();
         return runCost(form, args.value(2, QStringLiteral("100")).toInt(), args.value(3) == QLatin1String("full"));
     }
-    if (args.value(1) == QLatin1String("ticks")) {
-        form.show();
-        return runAccuracy(form, args.value(2, QStringLiteral("50")).toInt());
-    }
-    bench::FirstFrame first(&form, [] {
-        bench::printFirstFrame();
-        QApplication::quit();
-    });
     form.show();
-    return QApplication::exec();
+    return runAccuracy(form, args.value(2, QStringLiteral("50")).toInt());
 }

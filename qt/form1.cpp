@@ -2,6 +2,7 @@
 #include "form1.h"
 
 #include <QIcon>
+#include <QPixmap>
 
 #include "label.h"
 #include "messagebox.h"
@@ -24,7 +25,7 @@ Form1::Form1(QString applicationTitle, QWidget* parent)
       timer1_(lay::kTimer1.intervalMs, this) {
     setObjectName(fromView(lay::kForm1.name));
     setWindowTitle(fromView(lay::kForm1.caption));
-    setWindowIcon(QIcon(picturePath(lay::kForm1.icon)));
+    setWindowIcon(QIcon(QPixmap::fromImage(loadPicture(lay::kForm1.icon))));
     setFixedSize(lay::kForm1.clientWidth, lay::kForm1.clientHeight);
     setFont(gameFont(lay::kForm1.fontPixels));
     setBackgroundRole(QPalette::Button);

@@ -12,8 +12,8 @@ using pimbolo::layout::Part;
 
 namespace {
 
-QPixmap loadPicture(const Part& part) {
-    const QImage image(picturePath(part.picture));
+QPixmap pixmapFor(const Part& part) {
+    const QImage image = loadPicture(part.picture);
     Q_ASSERT(!image.isNull());
     QPixmap pixmap = QPixmap::fromImage(image);
     if (part.transparent) {
@@ -25,7 +25,7 @@ QPixmap loadPicture(const Part& part) {
 
 }  // namespace
 
-Picture::Picture(const Part& part, QWidget* parent) : QWidget(parent), pixmap_(loadPicture(part)) {
+Picture::Picture(const Part& part, QWidget* parent) : QWidget(parent), pixmap_(pixmapFor(part)) {
     applyPart(*this, part);
     setAttribute(Qt::WA_OpaquePaintEvent, !part.transparent);
 }

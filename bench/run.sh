@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# run.sh: builds the benchmarks and prints every figure: tick accuracy, cost per tick against the
+# bare-Qt floor, instructions per tick, start-up time and peak memory against the floor, system
+# calls at rest, and the rules alone. Runs on a private virtual screen.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh bench
+cmake --preset release -DBUILD_TESTING=OFF -DPIMBOLO_BENCH=ON >/dev/null
+cmake --build --preset release -j "$(nproc)" >/dev/null
+b=$PWD/build/release/bench
+game=$PWD/build/release/qt/pimbolo
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+export QT_LOGGING_RULES="*.debug=false;qt.qpa.*=false"
+
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
+verdict() { awk -v r="$1" -v max="$2" 'BEGIN {print (r <= max) ? "within budget" : "OVER BUDGET"}'; }
+
+echo "machine: $(nproc) cores, $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+echo
+
+echo "== 1. tick accuracy: the real window through the 100, 80 and 60 ms periods (budget: median <= 0.5 ms, p95 <= 1 ms)"
+"$b/bench_game" ticks 50 2>/dev/null
+echo
+
+echo "== 2. cost per tick: one ball moving, against the floor's moving disc (budget <= 1.2x)"
+floor_cpu=(); game_cpu=()
+for _ in 1 2 3; do
+    floor_cpu+=("$("$b/bench_floor" disc 100 2>/dev/null | awk '{print $2}')")
+    game_cpu+=("$("$b/bench_game" cost 100 2>/dev/null | awk '{print $2}')")
+done
+f=$(printf '%s\n' "${floor_cpu[@]}" | median); g=$(printf '%s\n' "${game_cpu[@]}" | median)
+r=$(ratio "$g" "$f")
+echo "CPU per tick: game ${g} ms, floor ${f} ms (medians of 3 runs of 100 ticks): ${r}x, $(verdict "$r" 1.2)"
+
+instructions() {  # instructions of a run of bench_game cost TICKS [full], counted by callgrind
+    local out="$work/callgrind.$RANDOM"
+    QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-file="$out" "$b/bench_game" cost "$@" >/dev/null 2>&1
+    awk '/^(summary|totals):/ {print $2; exit}' "$out"
+}
+per_tick() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.0f", (b - a) / 40}'; }
+moved=$(per_tick "$(instructions 20)" "$(instructions 60)")
+whole=$(per_tick "$(instructions 20 full)" "$(instructions 60 full)")
+r=$(ratio "$moved" "$whole")
+echo "instructions per tick (callgrind, ticks 21 to 60): repainting what moved ${moved}, the whole window ${whole}: ${r}, $(verdict "$r" 0.25) (budget <= 0.25)"
+echo
+
+echo "== 3. start-up to the first painted frame, and peak memory, against the floor's still window (budget <= 1.05x)"
+: >"$work/floor.txt"; : >"$work/game.txt"
+for _ in $(seq 15); do
+    "$b/bench_launch" 1 "$b/bench_floor" still 2>/dev/null >>"$work/floor.txt"
+    "$b/bench_launch" 1 "$b/bench_startup" 2>/dev/null >>"$work/game.txt"
+done
+fs=$(awk '{print $2}' "$work/floor.txt" | median); gs=$(awk '{print $2}' "$work/game.txt" | median)
+fm=$(awk '{print $4}' "$work/floor.txt" | median); gm=$(awk '{print $4}' "$work/game.txt" | median)
+r=$(ratio "$gs" "$fs")
+echo "start-up: game ${gs} ms, floor ${fs} ms (medians of 15): ${r}x, $(verdict "$r" 1.05)"
+r=$(ratio "$gm" "$fm")
+echo "peak RSS: game ${gm} kB, floor ${fm} kB (medians of 15): ${r}x, $(verdict "$r" 1.05)"
+echo
+
+echo "== 4. rest: system calls of the real program over 10 s while Idle and while Stopped"
+rest() {  # the system calls of PID over 10 s: their number and names
+    timeout -s INT 10 strace -f -c -p "$1" 2>"$work/strace.txt" >/dev/null || true
+    awk '$NF == "total" {total = $4} $1 ~ /^[0-9.]+$/ && $NF != "total" {names = names " " $NF}
+         END {printf "%d%s", total, names ? " (" substr(names, 2) ")" : ""}' "$work/strace.txt"
+}
+"$game" >/dev/null 2>&1 &
+pid=$!; pids+=("$pid")
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name Pimbolo | head -n 1)
+sleep 1
+echo "Idle: $(rest "$pid") system calls in 10 s"
+ox=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {print $4}')
+oy=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ {print $4}')
+xdotool mousemove $((ox + 440)) $((oy + 56)) click 1 mousemove $((ox + 24)) $((oy + 296)) click 1
+sleep 10     # ball 1 rises, comes back and falls: the verdict box opens
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^pimbolo$' | head -n 1)" key Return
+sleep 1
+echo "Stopped: $(rest "$pid") system calls in 10 s"
+kill "$pid"
+echo
+
+echo "== 5. the rules alone: whole games on the headless window"
+"$b/bench_rules" --benchmark_min_time=1 2>/dev/null | grep BM_
