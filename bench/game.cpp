@@ -12,6 +12,7 @@
 #include "apptitle.h"
 #include "common.h"
 #include "form1.h"
+#include "startup.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ int runAccuracy(Form1& form, int perPeriod) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.pimbolo.Pimbolo"));
+    setUpApplication();
     const QStringList args = QCoreApplication::arguments();
     Form1 form(applicationTitle(QCoreApplication::applicationFilePath()));
     if (args.value(1) == QLatin1String("cost")) {

@@ -1,16 +1,15 @@
 // startup.cpp: the game's own start-up, line for line as the program starts, ending at the first
 // painted frame: prints when that frame was done and the peak memory by then.
 #include <QApplication>
-#include <QPixmapCache>
 
 #include "apptitle.h"
 #include "common.h"
 #include "form1.h"
+#include "startup.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QPixmapCache::setCacheLimit(0);
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.pimbolo.Pimbolo"));
+    setUpApplication();
     Form1 form(applicationTitle(QCoreApplication::applicationFilePath()));
     bench::FirstFrame first(&form, [] {
         bench::printFirstFrame();

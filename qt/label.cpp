@@ -13,7 +13,11 @@ Label::Label(const pimbolo::layout::Part& part, QWidget* parent) : QLabel(parent
     setCaption(part.caption);
 }
 
-void Label::setCaption(std::string_view utf8) { setText(displayText(utf8)); }
+// Every tick writes the count; only a changed text is worth a repaint.
+void Label::setCaption(std::string_view utf8) {
+    const QString text = displayText(utf8);
+    if (text != this->text()) setText(text);
+}
 
 QString displayText(std::string_view utf8) {
     QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));

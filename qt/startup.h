@@ -1,0 +1,4 @@
+// startup.h: what the game sets up on the application before it builds its window.
+#pragma once
+
+void setUpApplication();
