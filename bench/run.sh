@@ -9,19 +9,9 @@ cmake --preset release -DBUILD_TESTING=OFF -DPIMBOLO_BENCH=ON >/dev/null
 cmake --build --preset release -j "$(nproc)" >/dev/null
 b=$PWD/build/release/bench
 game=$PWD/build/release/qt/pimbolo
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
+source scripts/screen.sh
+start_screen
+export QT_QPA_PLATFORM=xcb
 export QT_LOGGING_RULES="*.debug=false;qt.qpa.*=false"
 
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }

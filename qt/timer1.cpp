@@ -3,33 +3,25 @@
 
 #include <QTimerEvent>
 
-Timer1::Timer1(int intervalMs, QObject* parent) : QObject(parent), interval_(intervalMs) {}
+Timer1::Timer1(int intervalMs, QObject* parent) : QObject(parent), rules_(intervalMs) {}
 
 Timer1::~Timer1() {
     if (id_ != 0) killTimer(id_);
 }
 
-void Timer1::setEnabled(bool enabled) {
-    if (enabled == enabled_) return;
-    enabled_ = enabled;
-    restart();
-}
-
-void Timer1::setInterval(int milliseconds) {
-    if (milliseconds == interval_) return;
-    interval_ = milliseconds;
-    if (enabled_) restart();
-}
+void Timer1::setEnabled(bool enabled) { apply(rules_.setEnabled(enabled)); }
+void Timer1::setInterval(int milliseconds) { apply(rules_.setInterval(milliseconds)); }
 
 // A timer the system refused leaves Timer1 disabled: "enabled" with no ticks coming would leave a
 // game that can never end nor be started again.
-void Timer1::restart() {
+void Timer1::apply(pimbolo::TimerRules::Action action) {
+    if (action == pimbolo::TimerRules::Action::None) return;
     if (id_ != 0) killTimer(id_);
     id_ = 0;
-    if (!enabled_) return;
-    if (!refuse_) id_ = startTimer(interval_, Qt::PreciseTimer);
+    if (action == pimbolo::TimerRules::Action::Stop) return;
+    if (!refuse_) id_ = startTimer(rules_.interval(), Qt::PreciseTimer);
     if (id_ == 0) {
-        enabled_ = false;
+        rules_.refused();
         throw OutOfResources("タイマーを取得できません");
     }
 }

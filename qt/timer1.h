@@ -7,6 +7,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "pimbolo/timer_rules.h"
+
 // Raised when the system cannot give a timer; it ends the handler that asked for one.
 class OutOfResources final : public std::runtime_error {
 public:
@@ -22,8 +24,8 @@ public:
     void onTick(std::function<void()> handler) { tick_ = std::move(handler); }
     void setEnabled(bool enabled);
     void setInterval(int milliseconds);
-    bool isEnabled() const { return enabled_; }
-    int interval() const { return interval_; }
+    bool isEnabled() const { return rules_.enabled(); }
+    int interval() const { return rules_.interval(); }
     bool isTicking() const { return id_ != 0; }
 
     // For tests: behave as if the system had no timer left to give.
@@ -33,11 +35,10 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void restart();
+    void apply(pimbolo::TimerRules::Action action);
 
     std::function<void()> tick_;
-    int interval_;
-    bool enabled_ = false;
+    pimbolo::TimerRules rules_;
     int id_ = 0;
     bool refuse_ = false;
 };

@@ -8,21 +8,10 @@ cmake --preset mingw >/dev/null
 cmake --build --preset mingw -j "$(nproc)"
 build=$(realpath build/mingw)
 
-work=$(mktemp -d)
+source scripts/screen.sh
+before_cleanup() { wineserver -k 2>/dev/null || true; }
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-pids=()
-cleanup() {
-    wineserver -k 2>/dev/null || true
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+start_screen
 
 echo "== making the Wine prefix"
 bash scripts/wine-prefix.sh

@@ -170,25 +170,17 @@ std::wstring displayText(std::string_view utf8) {
     return out;
 }
 
-void Timer1::setEnabled(bool enabled) {
-    if (enabled == enabled_) return;
-    enabled_ = enabled;
-    restart();
-}
-
-void Timer1::setInterval(int milliseconds) {
-    if (milliseconds == interval_) return;
-    interval_ = milliseconds;
-    if (enabled_) restart();
-}
-
 // A timer the system refused leaves Timer1 disabled: "enabled" with no ticks coming would leave a
-// game that can never end nor be started again.
-void Timer1::restart() {
-    KillTimer(owner_, kId);
-    if (!enabled_) return;
-    if (refuse_ || SetTimer(owner_, kId, static_cast<UINT>(interval_), nullptr) == 0) {
-        enabled_ = false;
+// game that can never end nor be started again. SetTimer on a running timer restarts its wait.
+void Timer1::apply(pimbolo::TimerRules::Action action) {
+    if (action == pimbolo::TimerRules::Action::None) return;
+    if (action == pimbolo::TimerRules::Action::Stop) {
+        KillTimer(owner_, kId);
+        return;
+    }
+    if (refuse_ || SetTimer(owner_, kId, static_cast<UINT>(rules_.interval()), nullptr) == 0) {
+        KillTimer(owner_, kId);
+        rules_.refused();
         throw OutOfResources("タイマーを取得できません");
     }
 }

@@ -13,6 +13,7 @@
 
 #include "pimbolo/game_window.h"
 #include "pimbolo/tform1.h"
+#include "pimbolo/timer_rules.h"
 
 namespace win32 {
 
@@ -34,18 +35,17 @@ std::wstring displayText(std::string_view utf8);
 
 class Timer1 {
 public:
-    Timer1(HWND owner, int intervalMs) : owner_(owner), interval_(intervalMs) {}
-    void setEnabled(bool enabled);
-    void setInterval(int milliseconds);
-    bool isEnabled() const { return enabled_; }
+    Timer1(HWND owner, int intervalMs) : owner_(owner), rules_(intervalMs) {}
+    void setEnabled(bool enabled) { apply(rules_.setEnabled(enabled)); }
+    void setInterval(int milliseconds) { apply(rules_.setInterval(milliseconds)); }
+    bool isEnabled() const { return rules_.enabled(); }
     static constexpr UINT_PTR kId = 1;
     void refuseTimers(bool refuse) { refuse_ = refuse; }  // for tests: no timer left to give
 
 private:
-    void restart();
+    void apply(pimbolo::TimerRules::Action action);
     HWND owner_;
-    int interval_;
-    bool enabled_ = false;
+    pimbolo::TimerRules rules_;
     bool refuse_ = false;
 };
 

@@ -6,35 +6,32 @@ namespace pimbolo {
 HeadlessWindow::HeadlessWindow() { tops_.fill(kStartTop); }
 
 void HeadlessWindow::setTimer1Enabled(bool enabled) {
-    if (enabled && !timerEnabled_) elapsed_ = 0;
-    timerEnabled_ = enabled;
+    if (timer_.setEnabled(enabled) == TimerRules::Action::Start) elapsed_ = 0;
 }
 
 void HeadlessWindow::setTimer1Interval(int milliseconds) {
-    if (milliseconds == interval_) return;
-    interval_ = milliseconds;
-    elapsed_ = 0;
+    if (timer_.setInterval(milliseconds) == TimerRules::Action::Start) elapsed_ = 0;
 }
 
 void HeadlessWindow::showMessage(std::string_view text) {
-    messages_.push_back({std::string(text), timerEnabled_});
+    messages_.push_back({std::string(text), timer_.enabled()});
     if (messageHandler_) messageHandler_();
 }
 
 int HeadlessWindow::advance(int milliseconds) {
     int fired = 0;
-    while (timerEnabled_ && interval_ > 0 && elapsed_ + milliseconds >= interval_) {
-        milliseconds -= interval_ - elapsed_;
+    while (timer_.enabled() && timer_.interval() > 0 && elapsed_ + milliseconds >= timer_.interval()) {
+        milliseconds -= timer_.interval() - elapsed_;
         elapsed_ = 0;
         ++fired;
         if (tickHandler_) tickHandler_();
     }
-    if (timerEnabled_) elapsed_ += milliseconds;
+    if (timer_.enabled()) elapsed_ += milliseconds;
     return fired;
 }
 
 bool HeadlessWindow::tick() {
-    if (!timerEnabled_) return false;
+    if (!timer_.enabled()) return false;
     elapsed_ = 0;
     if (tickHandler_) tickHandler_();
     return true;

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PeriodCase{"same period changes nothing", true, 100, 60, 40},
                     PeriodCase{"new period restarts the wait", true, 80, 0, 80},
                     PeriodCase{"new period while disabled is stored; enabling starts the wait", false, 80,
-                               0, 80},
+                               60, 80},
                     PeriodCase{"enabling again after disabling starts a fresh wait", false, 100, 60, 100}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 

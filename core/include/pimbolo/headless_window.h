@@ -9,6 +9,7 @@
 
 #include "pimbolo/game_window.h"
 #include "pimbolo/tform1.h"
+#include "pimbolo/timer_rules.h"
 
 namespace pimbolo {
 
@@ -44,8 +45,8 @@ public:
 
     bool button1Enabled() const { return button1Enabled_; }
     bool button2Enabled() const { return button2Enabled_; }
-    bool timer1Enabled() const { return timerEnabled_; }
-    int timer1Interval() const { return interval_; }
+    bool timer1Enabled() const { return timer_.enabled(); }
+    int timer1Interval() const { return timer_.interval(); }
     int elapsedInWait() const { return elapsed_; }
     const std::string& label1Text() const { return label1Text_; }
     const std::string& label2Text() const { return label2Text_; }
@@ -58,9 +59,8 @@ private:
     std::array<int, kBallCount> tops_{};
     bool button1Enabled_ = true;
     bool button2Enabled_ = true;
-    bool timerEnabled_ = false;
-    int interval_ = kPeriodAtStart;
-    int elapsed_ = 0;
+    TimerRules timer_{kPeriodAtStart};
+    int elapsed_ = 0;  // of the current wait
     std::string label1Text_ = "回数";
     std::string label2Text_;
     bool label2Visible_ = true;
