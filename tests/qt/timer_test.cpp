@@ -25,8 +25,10 @@ private slots:
         QTest::addColumn<int>("newInterval");
         QTest::addColumn<int>("earliest");
         QTest::addColumn<int>("latest");
-        QTest::newRow("same period: tick at 200") << 200 << 190 << 280;
-        QTest::newRow("new period 160 at 120: tick at 280") << 160 << 270 << 360;
+        // A restart would tick at 320, a kept wait at 200: the windows tell them apart with room for
+        // a busy machine.
+        QTest::newRow("same period: tick at 200") << 200 << 190 << 300;
+        QTest::newRow("new period 160 at 120: tick at 280") << 160 << 270 << 420;
     }
     void sameIntervalKeepsTheWaitANewOneRestartsIt() {
         QFETCH(int, newInterval);
