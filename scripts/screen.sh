@@ -1,7 +1,7 @@
 # screen.sh: sourced by the scripts that need a screen of their own. It makes a scratch folder
 # ($work), ends the processes listed in $pids and removes the folder on exit (after calling
-# before_cleanup, if the script defines it), and start_screen starts a private Xvfb and exports
-# DISPLAY.
+# before_cleanup, if the script defines it), and start_screen [WIDTHxHEIGHT] starts a private Xvfb
+# (1024x768 unless told) and exports DISPLAY.
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -12,7 +12,7 @@ cleanup() {
 trap cleanup EXIT
 
 start_screen() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     pids+=($!)
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
     export DISPLAY=":$(cat "$work/display")"

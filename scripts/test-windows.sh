@@ -11,7 +11,7 @@ build=$(realpath build/mingw)
 source scripts/screen.sh
 before_cleanup() { wineserver -k 2>/dev/null || true; }
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-start_screen
+start_screen 1600x1200  # room for the window at 192 dpi too
 
 echo "== making the Wine prefix"
 bash scripts/wine-prefix.sh
@@ -26,3 +26,8 @@ echo "== the game rules' tests under Wine"
 wine "$build/tests/core_tests.exe"
 echo "== the Windows program driven through its window"
 wine "$build/tests/win32_driver.exe" "$(winepath -w "$build/win32/Pimbolo.exe")"
+echo "== the Windows program on a 192 dpi screen"
+wineserver -w
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
+wineserver -w
+wine "$build/tests/win32_driver.exe" --192dpi "$(winepath -w "$build/win32/Pimbolo.exe")"

@@ -295,19 +295,54 @@ void timerRefused() {
           "after a refused timer the game is stopped and Start works again");
 }
 
+// On a 192 dpi screen everything is twice as large and every picture pixel a crisp 2x2 block.
+void twiceAsLargeAt192Dpi(const std::wstring& exe) {
+    Game g = start(exe);
+    if (g.form == nullptr) return;
+    RECT client;
+    GetClientRect(g.form, &client);
+    check(client.right == 1016 && client.bottom == 740, "at 192 dpi the client area is 1016x740",
+          std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom));
+    const RECT ball = g.place(Image1), bar = g.place(Image10);
+    check(ball.left == 16 && ball.top == 560 && ball.right == 80 && ball.bottom == 624 && bar.left == 0 &&
+              bar.top == 672 && bar.right == 802 && bar.bottom == 738,
+          "at 192 dpi ball 1 and the floor bar stand at twice their places");
+    Sleep(300);
+    HDC dc = GetDC(g.form);
+    // Row 0 of the ball: columns 11 and 12 are see-through and outline, so device columns 22-23
+    // show the background and 24-25 are black, on both device rows.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    bool crisp = true;
+    for (int dy = 0; dy < 2; ++dy) {
+        crisp = crisp && GetPixel(dc, 16 + 22, 560 + dy) == face && GetPixel(dc, 16 + 23, 560 + dy) == face &&
+                GetPixel(dc, 16 + 24, 560 + dy) == RGB(0, 0, 0) && GetPixel(dc, 16 + 25, 560 + dy) == RGB(0, 0, 0);
+    }
+    crisp = crisp && GetPixel(dc, 16 + 32, 560 + 32) == RGB(0, 0, 255);
+    ReleaseDC(g.form, dc);
+    check(crisp, "at 192 dpi the ball's pixels are crisp 2x2 blocks");
+    PostMessageW(g.form, WM_SYSCOMMAND, SC_CLOSE, 0);
+    check(g.exitedWith0(), "the close button ends the program at 192 dpi");
+}
+
 }  // namespace
 
+// driver.exe PIMBOLO.EXE plays the game at 96 dpi; driver.exe --192dpi PIMBOLO.EXE checks the
+// window on a 192 dpi screen.
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: driver PIMBOLO.EXE\n");
+    if (argc != 2 && !(argc == 3 && std::wstring(argv[1]) == L"--192dpi")) {
+        std::fprintf(stderr, "usage: driver [--192dpi] PIMBOLO.EXE\n");
         return 2;
     }
-    const std::wstring exe = argv[1];
-    playAGame(exe);
-    closeButtonEnds(exe, false);
-    closeButtonEnds(exe, true);
-    titleFollowsTheFileName(exe);
-    timerRefused();
+    const std::wstring exe = argv[argc - 1];
+    if (argc == 3) {
+        twiceAsLargeAt192Dpi(exe);
+    } else {
+        playAGame(exe);
+        closeButtonEnds(exe, false);
+        closeButtonEnds(exe, true);
+        titleFollowsTheFileName(exe);
+        timerRefused();
+    }
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }
