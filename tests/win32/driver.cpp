@@ -54,6 +54,22 @@ struct Game {
         PostMessageW(ball(ballNumber), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
     }
     void press(int id) const { PostMessageW(part(id), BM_CLICK, 0, 0); }
+    // A click of the real mouse at a point of the client area: the system picks the window under
+    // the pointer, so what covers what and what is disabled count.
+    void mouseClick(POINT at) const {
+        ClientToScreen(form, &at);
+        INPUT input[3] = {};
+        input[0].type = INPUT_MOUSE;
+        input[0].mi.dx = MulDiv(at.x, 65536, GetSystemMetrics(SM_CXSCREEN));
+        input[0].mi.dy = MulDiv(at.y, 65536, GetSystemMetrics(SM_CYSCREEN));
+        input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        input[1].type = INPUT_MOUSE;
+        input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        input[2].type = INPUT_MOUSE;
+        input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(3, input, sizeof(INPUT));
+        Sleep(30);
+    }
     void settle() const { Sleep(50); }
 
     // The visible message box of this program, if one is open.
@@ -187,8 +203,8 @@ void playAGame(const std::wstring& exe) {
     g.press(Button1);
     check(waitFor([&] { return !IsWindowEnabled(g.part(Button1)); }), "Start disables itself");
     check(!IsWindowVisible(g.part(Label2)), "Start hides the instructions");
-    g.click(1);
-    check(waitFor([&] { return g.top(1) < 280 - 14; }), "a clicked ball rises", std::to_wstring(g.top(1)));
+    g.mouseClick({8 + 1, 280 + 1});  // a see-through corner of ball 1
+    check(waitFor([&] { return g.top(1) < 280 - 14; }), "a ball clicked with the mouse rises", std::to_wstring(g.top(1)));
 
     HWND ball2 = g.ball(2);
     PostMessageW(ball2, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(16, 16));
@@ -217,6 +233,8 @@ void playAGame(const std::wstring& exe) {
               buttons + (v.icon ? L" icon" : L""));
         check(v.centred, "the box is centred on the screen");
         check(!IsWindowEnabled(g.form), "the window takes no input while the box is open");
+        g.mouseClick({88 + 16, 280 + 16});  // ball 3: it must not count (the count below stays 4)
+        g.mouseClick({392 + 48, 40 + 16});  // Start
         PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0);
         check(waitFor([&] { return g.box() == nullptr; }), "Escape closes the box");
     }
