@@ -84,14 +84,4 @@ inline constexpr std::array<Part, 14> kParts{{
 
 inline constexpr Timer kTimer1{"Timer1", false, 100};
 
-// Index into kParts of ImageN for ball N (1 to 9).
-constexpr std::size_t ballPart(int ball) { return static_cast<std::size_t>(ball - 1); }
-
-consteval const Part& part(std::string_view name) {
-    for (const Part& p : kParts) {
-        if (p.name == name) return p;
-    }
-    throw "no such part";  // a compile error: the name is always known at build time
-}
-
 }  // namespace pimbolo::layout
