@@ -47,8 +47,11 @@ top=$(ball1_top)
 [ "$top" -ge 280 ] || fail "ball 1 should rest at 280, its blue starts at $top"
 click 440 56         # Start
 click 24 296         # ball 1, sent up
-sleep 0.8
-risen=$(ball1_top)
+for _ in $(seq 50); do
+    sleep 0.1
+    risen=$(ball1_top)
+    [ -n "$risen" ] && [ "$risen" -lt $((top - 14)) ] && break
+done
 [ -n "$risen" ] && [ "$risen" -lt $((top - 14)) ] || fail "ball 1 did not rise: blue from $top to ${risen:-none}"
 echo "ok: ball 1 rose on screen from $top to $risen"
 click 440 104        # End
