@@ -11,15 +11,14 @@
 #include "pimbolo/form1_layout.h"
 #include "pimbolo/texts.h"
 #include "parts.h"
+#include "qtext.h"
 
 namespace {
-
-QString fromView(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 class FloorWindow final : public QWidget {
 public:
     FloorWindow() {
-        setWindowTitle(fromView(pimbolo::layout::kForm1.caption));
+        setWindowTitle(qtext(pimbolo::layout::kForm1.caption));
         setFixedSize(508, 370);
         setBackgroundRole(QPalette::Button);
         setAutoFillBackground(true);
@@ -32,7 +31,7 @@ protected:
         p.fillRect(0, 336, 401, 33, Qt::red);
         p.setFont(gameFont(12));
         p.drawText(QRect(24, 16, 313, 97), Qt::AlignLeft | Qt::AlignTop,
-                   fromView(pimbolo::kInstructions).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+                   qtext(pimbolo::kInstructions).replace(QLatin1Char('\r'), QLatin1Char('\n')));
         p.drawText(QRect(392, 40, 97, 33), Qt::AlignCenter, QStringLiteral("Start"));
         p.drawText(QRect(392, 88, 97, 33), Qt::AlignCenter, QStringLiteral("End"));
         p.setFont(gameFont(24));

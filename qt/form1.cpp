@@ -9,13 +9,10 @@
 #include "parts.h"
 #include "picture.h"
 #include "pushbutton.h"
+#include "qtext.h"
 #include "resources.h"
 
 namespace lay = pimbolo::layout;
-
-namespace {
-QString fromView(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-}  // namespace
 
 Form1::Form1(QString applicationTitle, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -23,8 +20,8 @@ Form1::Form1(QString applicationTitle, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       title_(std::move(applicationTitle)),
       timer1_(lay::kTimer1.intervalMs, this) {
-    setObjectName(fromView(lay::kForm1.name));
-    setWindowTitle(fromView(lay::kForm1.caption));
+    setObjectName(qtext(lay::kForm1.name));
+    setWindowTitle(qtext(lay::kForm1.caption));
     setWindowIcon(QIcon(QPixmap::fromImage(loadPicture(lay::kForm1.icon))));
     setFixedSize(lay::kForm1.clientWidth, lay::kForm1.clientHeight);
     setFont(gameFont(lay::kForm1.fontPixels));

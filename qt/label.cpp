@@ -2,6 +2,7 @@
 #include "label.h"
 
 #include "parts.h"
+#include "qtext.h"
 
 Label::Label(const pimbolo::layout::Part& part, QWidget* parent) : QLabel(parent) {
     applyPart(*this, part);
@@ -20,7 +21,7 @@ void Label::setCaption(std::string_view utf8) {
 }
 
 QString displayText(std::string_view utf8) {
-    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    QString text = qtext(utf8);
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }

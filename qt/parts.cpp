@@ -3,13 +3,11 @@
 
 #include <QStringList>
 
-namespace {
-QString fromView(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-}  // namespace
+#include "qtext.h"
 
 QFont gameFont(int pixels) {
     QFont font;
-    font.setFamilies({fromView(pimbolo::layout::kForm1.fontFace), QStringLiteral("MS PGothic"),
+    font.setFamilies({qtext(pimbolo::layout::kForm1.fontFace), QStringLiteral("MS PGothic"),
                       QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
                       QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP"),
                       QStringLiteral("Droid Sans Japanese")});
@@ -19,8 +17,8 @@ QFont gameFont(int pixels) {
 }
 
 void applyPart(QWidget& widget, const pimbolo::layout::Part& part) {
-    widget.setObjectName(fromView(part.name));
+    widget.setObjectName(qtext(part.name));
     widget.setGeometry(part.place.left, part.place.top, part.place.width, part.place.height);
-    if (!part.hint.empty()) widget.setToolTip(fromView(part.hint));  // screen readers read it as the description
+    if (!part.hint.empty()) widget.setToolTip(qtext(part.hint));  // screen readers read it as the description
     if (part.fontPixels != 0) widget.setFont(gameFont(part.fontPixels));
 }

@@ -4,10 +4,11 @@
 #include <QKeyEvent>
 
 #include "parts.h"
+#include "qtext.h"
 
 PushButton::PushButton(const pimbolo::layout::Part& part, QWidget* parent) : QPushButton(parent) {
     applyPart(*this, part);
-    setText(QString::fromUtf8(part.caption.data(), static_cast<qsizetype>(part.caption.size())));
+    setText(qtext(part.caption));
     setFocusPolicy(Qt::StrongFocus);
     setAutoDefault(false);
 }

@@ -6,9 +6,10 @@
 #include <QString>
 #include <string_view>
 
+#include "qtext.h"
+
 inline QString picturePath(std::string_view fileName) {
-    return QStringLiteral(":/pictures/") +
-           QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size()));
+    return QStringLiteral(":/pictures/") + qtext(fileName);
 }
 
 // Read in the format its name gives, and only that: left to guess, Qt loads every image plugin it

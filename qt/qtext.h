@@ -1,0 +1,9 @@
+// qtext.h: the game keeps its texts as UTF-8; Qt wants QStrings.
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+inline QString qtext(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
