@@ -24,6 +24,7 @@ public:
     void enableButton2() override;
     void setTimer1Enabled(bool enabled) override;
     void setTimer1Interval(int milliseconds) override;
+    bool timer1Enabled() const override { return timer1_.isEnabled(); }
     void setLabel1Text(std::string_view text) override;
     void setLabel2Text(std::string_view text) override;
     void hideLabel2() override;

@@ -20,10 +20,7 @@ void Timer1::apply(pimbolo::TimerRules::Action action) {
     id_ = 0;
     if (action == pimbolo::TimerRules::Action::Stop) return;
     if (!refuse_) id_ = startTimer(rules_.interval(), Qt::PreciseTimer);
-    if (id_ == 0) {
-        rules_.refused();
-        throw OutOfResources("タイマーを取得できません");
-    }
+    if (id_ == 0) rules_.refuse();
 }
 
 // Qt's precise timers schedule the next tick from now when one comes late, and never queue two.

@@ -9,12 +9,6 @@
 
 #include "pimbolo/timer_rules.h"
 
-// Raised when the system cannot give a timer; it ends the handler that asked for one.
-class OutOfResources final : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class Timer1 final : public QObject {
     Q_OBJECT
 public:

@@ -180,8 +180,7 @@ void Timer1::apply(pimbolo::TimerRules::Action action) {
     }
     if (refuse_ || SetTimer(owner_, kId, static_cast<UINT>(rules_.interval()), nullptr) == 0) {
         KillTimer(owner_, kId);
-        rules_.refused();
-        throw OutOfResources("タイマーを取得できません");
+        rules_.refuse();
     }
 }
 

@@ -17,12 +17,6 @@
 
 namespace win32 {
 
-// Raised when the system cannot give a timer; it ends the handler that asked for one.
-class OutOfResources final : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 inline constexpr wchar_t kFormClass[] = L"TForm1";
 inline constexpr wchar_t kPictureClass[] = L"TImage";
 
@@ -68,6 +62,7 @@ public:
     void enableButton2() override;
     void setTimer1Enabled(bool enabled) override;
     void setTimer1Interval(int milliseconds) override;
+    bool timer1Enabled() const override { return timer1_.isEnabled(); }
     void setLabel1Text(std::string_view text) override;
     void setLabel2Text(std::string_view text) override;
     void hideLabel2() override;

@@ -5,12 +5,13 @@ namespace pimbolo {
 
 HeadlessWindow::HeadlessWindow() { tops_.fill(kStartTop); }
 
-void HeadlessWindow::setTimer1Enabled(bool enabled) {
-    if (timer_.setEnabled(enabled) == TimerRules::Action::Start) elapsed_ = 0;
-}
+void HeadlessWindow::setTimer1Enabled(bool enabled) { apply(timer_.setEnabled(enabled)); }
+void HeadlessWindow::setTimer1Interval(int milliseconds) { apply(timer_.setInterval(milliseconds)); }
 
-void HeadlessWindow::setTimer1Interval(int milliseconds) {
-    if (timer_.setInterval(milliseconds) == TimerRules::Action::Start) elapsed_ = 0;
+void HeadlessWindow::apply(TimerRules::Action action) {
+    if (action != TimerRules::Action::Start) return;
+    if (refuseTimers_) timer_.refuse();
+    elapsed_ = 0;
 }
 
 void HeadlessWindow::showMessage(std::string_view text) {

@@ -82,9 +82,9 @@ void TForm1::moveLaunchedBalls() {
 
 // Only Start brings the period back to 100 ms.
 void TForm1::speedUp() {
-    if (clickCount_ >= 20 && clickCount_ < 40) {
+    if (clickCount_ >= kClicksForPeriodFrom20 && clickCount_ < kClicksForPeriodFrom40) {
         window_.setTimer1Interval(kPeriodFrom20);
-    } else if (clickCount_ >= 40) {
+    } else if (clickCount_ >= kClicksForPeriodFrom40) {
         window_.setTimer1Interval(kPeriodFrom40);
     }
 }

@@ -55,11 +55,10 @@ TEST_P(HeadlessTimerPeriod, FollowsThePeriodRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, HeadlessTimerPeriod,
-    testing::Values(PeriodCase{"same period changes nothing", true, 100, 60, 40},
-                    PeriodCase{"new period restarts the wait", true, 80, 0, 80},
-                    PeriodCase{"new period while disabled is stored; enabling starts the wait", false, 80,
-                               60, 80},
-                    PeriodCase{"enabling again after disabling starts a fresh wait", false, 100, 60, 100}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    testing::Values(PeriodCase{"samePeriodChangesNothing", true, 100, 60, 40},
+                    PeriodCase{"newPeriodRestartsTheWait", true, 80, 0, 80},
+                    PeriodCase{"newPeriodWhileDisabledIsStoredAndEnablingStartsTheWait", false, 80, 60, 80},
+                    PeriodCase{"enablingAgainAfterDisablingStartsAFreshWait", false, 100, 60, 100}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

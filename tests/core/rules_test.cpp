@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pimbolo/dispatch.h"
 #include "pimbolo/headless_window.h"
 #include "pimbolo/tform1.h"
 #include "pimbolo/texts.h"
@@ -54,7 +55,9 @@ TEST_F(Game, IdleBeforeTheFirstStartShowsInstructionsAndHoldsNothing) {
     }
 }
 
+// The balls are moved away first, so a Start that forgot to put them back shows.
 TEST_F(Game, StartPutsEveryBallInPlay) {
+    for (int ball = 1; ball <= kBallCount; ++ball) window.setBallTop(ball, 100 + ball);
     form.Button1Click();
     EXPECT_FALSE(window.label2Visible());
     EXPECT_TRUE(window.timer1Enabled());
@@ -282,6 +285,10 @@ TEST(ClickCount, WrapsToTheMinimumPastTheMaximum) {
     EXPECT_EQ(nextClickCount(41), 42);
 }
 
+void launchEveryBall(TForm1& f) {
+    for (int ball = 1; ball <= kBallCount; ++ball) f.ImageClick(ball);
+}
+
 // A window that logs every change the rules make, to check the order of each handler's steps.
 class RecordingWindow final : public GameWindow {
 public:
@@ -294,6 +301,7 @@ public:
     void enableButton2() override { log.push_back("button2 on"); }
     void setTimer1Enabled(bool on) override { log.push_back(on ? "timer on" : "timer off"); }
     void setTimer1Interval(int ms) override { log.push_back("interval " + std::to_string(ms)); }
+    bool timer1Enabled() const override { return inner.timer1Enabled(); }
     void setLabel1Text(std::string_view text) override { log.push_back("label1 " + std::string(text)); }
     void setLabel2Text(std::string_view) override { log.push_back("label2 text"); }
     void hideLabel2() override { log.push_back("label2 hidden"); }
@@ -331,6 +339,85 @@ TEST(HandlerOrder, FormCreateWritesTheInstructions) {
     TForm1 f{w};
     f.FormCreate();
     EXPECT_EQ(w.log, std::vector<std::string>{"label2 text"});
+}
+
+// A system with no timer to give refuses it at Start or at a speed change. The error ends that
+// handler where it stands, and the game stops with both buttons enabled so the player can start
+// again, instead of a game with no ticks and Start disabled for good.
+struct RefusalCase {
+    const char* name;
+    int clicksBefore;        // clicks on ball 1 before the tick that changes the period (-1: refused at Start)
+    bool startRanPastTimer;  // Start's steps after enabling the timer ran
+    const char* label1;      // what the count label shows after the refused handler
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class TimerRefused : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(TimerRefused, StopsTheGameAndReportsTheSystemsText) {
+    const RefusalCase& c = GetParam();
+    HeadlessWindow w;
+    TForm1 f{w};
+    w.onTick([&f] { f.Timer1Timer(); });
+    f.FormCreate();
+    w.setBallTop(3, 150);
+    std::optional<std::string> error;
+    if (c.clicksBefore < 0) {
+        w.refuseTimers(true);
+        error = dispatch(w, [&f] { f.Button1Click(); });
+    } else {
+        ASSERT_FALSE(dispatch(w, [&f] { f.Button1Click(); }));
+        launchEveryBall(f);
+        for (int i = 9; i < c.clicksBefore; i += 2) {
+            f.ImageClick(1);
+            f.ImageClick(1);
+        }
+        w.refuseTimers(true);
+        error = dispatch(w, [&f] { f.Timer1Timer(); });
+    }
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, kTimerRefused);
+    EXPECT_FALSE(w.timer1Enabled());
+    EXPECT_TRUE(w.button1Enabled()) << "Start must be usable again";
+    EXPECT_TRUE(w.button2Enabled());
+    EXPECT_EQ(w.ballTop(3) != 150, c.startRanPastTimer) << "the rest of Start must not run after the error";
+    EXPECT_EQ(w.label1Text(), c.label1);
+    EXPECT_EQ(w.advance(1000), 0) << "no tick may come from a refused timer";
+    w.refuseTimers(false);
+    EXPECT_FALSE(dispatch(w, [&f] { f.Button1Click(); })) << "the next Start plays";
+    EXPECT_TRUE(w.timer1Enabled());
+    EXPECT_EQ(w.timer1Interval(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TimerRefused,
+                         testing::Values(RefusalCase{"atStart", -1, false, "回数"},
+                                         RefusalCase{"atTheSpeedUpTo80", 21, true, "21 回"},
+                                         RefusalCase{"atTheSpeedUpTo60", 41, true, "41 回"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Dispatch, AnErrorWhileTheTimerRunsLeavesTheGameRunning) {
+    HeadlessWindow w;
+    TForm1 f{w};
+    f.Button1Click();
+    const auto error = dispatch(w, [] { throw std::runtime_error("elsewhere"); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, "elsewhere");
+    EXPECT_TRUE(w.timer1Enabled());
+    EXPECT_FALSE(w.button1Enabled()) << "a running game keeps Start disabled";
+}
+
+// Each picture's own handler flips its own ball.
+TEST(ImageClickHandlers, EachBallHasItsOwn) {
+    HeadlessWindow w;
+    TForm1 f{w};
+    f.Button1Click();
+    for (int ball = 1; ball <= kBallCount; ++ball) {
+        (f.*TForm1::imageClickHandler(ball))();
+        EXPECT_TRUE(f.BallLaunched(ball)) << "ball " << ball;
+        EXPECT_LT(f.BallStep(ball), 0) << "ball " << ball;
+        EXPECT_EQ(f.ClickCount(), ball);
+    }
 }
 
 }  // namespace

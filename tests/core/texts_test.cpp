@@ -79,6 +79,7 @@ TEST(FixedTexts, AreExactCodePointsJoinedByCarriageReturns) {
     EXPECT_EQ(utf32(pimbolo::kInstructions),
               U"遊び方\r \u2460動きのよいマウスを使ってください\r \u2461始めるにはStartボタンを押してください"
               U"\r \u2462ボールをクリックして落ちないようにしてください");
+    EXPECT_EQ(utf32(pimbolo::kTimerRefused), U"タイマーを取得できません");
 }
 
 }  // namespace

@@ -3,6 +3,17 @@
 
 #include <string_view>
 
+// The game's own names for its parts are kept in PascalCase wherever the code talks of them:
+//   Form1         the game's one window (its rules are the class TForm1)
+//   Image1-Image9 the nine balls, left to right
+//   Image10       the red floor bar
+//   Label1        the click count, right of the balls ("回数" until the first tick)
+//   Label2        the instructions, hidden by the first Start
+//   Button1       Start          Button2  End
+//   Timer1        the tick timer; a game runs exactly while it is enabled
+// and the handlers are named after the part and its event: Button1Click, Image1Click, Timer1Timer,
+// FormCreate. ClickCount, BallStep, BallLaunched and ResultText are the game's state.
+
 namespace pimbolo {
 
 inline constexpr int kBallCount = 9;
@@ -24,6 +35,7 @@ public:
     // the system has no timer to give.
     virtual void setTimer1Enabled(bool enabled) = 0;
     virtual void setTimer1Interval(int milliseconds) = 0;
+    virtual bool timer1Enabled() const = 0;
 
     virtual void setLabel1Text(std::string_view text) = 0;
     virtual void setLabel2Text(std::string_view text) = 0;

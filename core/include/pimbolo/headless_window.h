@@ -32,6 +32,9 @@ public:
     // Lets time pass up to the next tick and fires it; false (and no time passes) while disabled.
     bool tick();
 
+    // Behave as a system with no timer left to give: every start or restart of the wait is refused.
+    void refuseTimers(bool refuse) { refuseTimers_ = refuse; }
+
     int ballTop(int ball) const override { return tops_[index(ball)]; }
     void setBallTop(int ball, int top) override { tops_[index(ball)] = top; }
     void setButton1Enabled(bool enabled) override { button1Enabled_ = enabled; }
@@ -45,7 +48,7 @@ public:
 
     bool button1Enabled() const { return button1Enabled_; }
     bool button2Enabled() const { return button2Enabled_; }
-    bool timer1Enabled() const { return timer_.enabled(); }
+    bool timer1Enabled() const override { return timer_.enabled(); }
     int timer1Interval() const { return timer_.interval(); }
     int elapsedInWait() const { return elapsed_; }
     const std::string& label1Text() const { return label1Text_; }
@@ -54,6 +57,7 @@ public:
     const std::vector<ShownMessage>& messages() const { return messages_; }
 
 private:
+    void apply(TimerRules::Action action);
     static std::size_t index(int ball) { return static_cast<std::size_t>(ball - 1); }
 
     std::array<int, kBallCount> tops_{};
@@ -61,6 +65,7 @@ private:
     bool button2Enabled_ = true;
     TimerRules timer_{kPeriodAtStart};
     int elapsed_ = 0;  // of the current wait
+    bool refuseTimers_ = false;
     std::string label1Text_ = "回数";
     std::string label2Text_;
     bool label2Visible_ = true;

@@ -18,6 +18,9 @@ inline constexpr std::string_view kInstructions =
     " \u2461始めるにはStartボタンを押してください\r"
     " \u2462ボールをクリックして落ちないようにしてください";
 
+// What the error box says when the system has no timer left to give the game.
+inline constexpr std::string_view kTimerRefused = "タイマーを取得できません";
+
 // The verdict that rates a finished game; counts outside 0 to 80 get the last one.
 std::string_view verdictFor(std::int32_t clickCount);
 

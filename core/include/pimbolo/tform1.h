@@ -15,6 +15,8 @@ inline constexpr int kCeiling = 0;      // a ball whose top is less turns back
 inline constexpr int kPeriodAtStart = 100;
 inline constexpr int kPeriodFrom20 = 80;
 inline constexpr int kPeriodFrom40 = 60;
+inline constexpr std::int32_t kClicksForPeriodFrom20 = 20;  // the tick rate rises once the count reaches these
+inline constexpr std::int32_t kClicksForPeriodFrom40 = 40;
 inline constexpr std::int32_t kIdleBallLimit = 20;  // more clicks than this with an idle ball stop the game
 inline constexpr std::array<std::int32_t, kBallCount> kStartSteps{7, 6, 5, 7, 6, 5, 7, 6, 5};
 
@@ -41,8 +43,12 @@ public:
     void Image7Click() { ImageClick(7); }
     void Image8Click() { ImageClick(8); }
     void Image9Click() { ImageClick(9); }
-    void ImageClick(int ball);  // ball 1 to 9
+    void ImageClick(int ball);  // ball 1 to 9: the body every ImageNClick shares
     void Timer1Timer();
+
+    // The click handler of ball 1 to 9, for a front end that wires each ball's picture to its own.
+    using Handler = void (TForm1::*)();
+    static Handler imageClickHandler(int ball) { return kImageClicks[index(ball)]; }
 
     std::int32_t BallStep(int ball) const { return ballStep_[index(ball)]; }
     bool BallLaunched(int ball) const { return ballLaunched_[index(ball)] != 0; }
@@ -51,6 +57,9 @@ public:
 
 private:
     static std::size_t index(int ball) { return static_cast<std::size_t>(ball - 1); }
+    static constexpr std::array<Handler, kBallCount> kImageClicks{
+        &TForm1::Image1Click, &TForm1::Image2Click, &TForm1::Image3Click, &TForm1::Image4Click, &TForm1::Image5Click,
+        &TForm1::Image6Click, &TForm1::Image7Click, &TForm1::Image8Click, &TForm1::Image9Click};
     bool anyBallIdle() const;
     bool anyBallFallen() const;
     void stopGame();

@@ -2,7 +2,19 @@
 // the game's ticks: each change says what the real timer underneath must do.
 #pragma once
 
+#include <stdexcept>
+#include <string>
+
+#include "pimbolo/texts.h"
+
 namespace pimbolo {
+
+// The system had no timer to give. It ends the handler that asked for one, as the platform's own
+// error would, and the front end shows its text.
+class OutOfResources final : public std::runtime_error {
+public:
+    OutOfResources() : std::runtime_error(std::string(kTimerRefused)) {}
+};
 
 class TimerRules {
 public:
@@ -25,8 +37,12 @@ public:
         return enabled_ ? Action::Start : Action::None;
     }
 
-    // The system had no timer to give: the timer is off, not "on" with no ticks coming.
-    void refused() { enabled_ = false; }
+    // The system had no timer to give: the timer is off, not "on" with no ticks coming, and the
+    // handler that asked for it ends here.
+    [[noreturn]] void refuse() {
+        enabled_ = false;
+        throw OutOfResources();
+    }
 
     bool enabled() const { return enabled_; }
     int interval() const { return interval_; }

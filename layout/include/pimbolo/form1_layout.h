@@ -8,6 +8,9 @@ namespace pimbolo::layout {
 
 enum class PartKind { Picture, Label, PushButton };
 
+// What a part is to the game; front ends wire parts by it, never by their names.
+enum class Role { Ball, FloorBar, CountLabel, InstructionsLabel, StartButton, EndButton };
+
 struct Rect {
     int left;
     int top;
@@ -16,14 +19,15 @@ struct Rect {
 };
 
 struct Part {
-    std::string_view name;
+    std::string_view name;  // the part's name in the game, for object names and element ids
+    Role role;
+    int ball;  // 1 to 9 for a ball, left to right; 0 for every other part
     PartKind kind;
     Rect place;  // client pixels at 96 pixels per inch
     std::string_view caption;
     std::string_view hint;      // shown as a tooltip; empty for none
     std::string_view picture;   // file name in pictures/; empty for none
     int fontPixels;             // 0: the window's font
-    int tabOrder;               // -1: takes no keyboard focus
     bool transparent;           // picture drawn keyed by its bottom-left pixel's colour
     bool stretch;               // picture stretched to the part's size
     bool wordWrap;
@@ -41,9 +45,8 @@ struct Window {
     std::string_view icon;
 };
 
+// Timer1 starts disabled; its period until the first Start.
 struct Timer {
-    std::string_view name;
-    bool enabled;
     int intervalMs;
 };
 
@@ -56,32 +59,42 @@ inline constexpr Window kForm1{
 };
 
 namespace detail {
-constexpr Part ball(std::string_view name, int left, std::string_view picture) {
-    return {name, PartKind::Picture, {left, 280, 32, 32}, {}, {}, picture, 0, -1, true, false, false};
+constexpr Part ball(std::string_view name, int number, int left, std::string_view picture) {
+    return {name, Role::Ball, number, PartKind::Picture, {left, 280, 32, 32}, {}, {}, picture, 0, true, false, false};
 }
 }  // namespace detail
 
 // In creation order: a later part covers an earlier one, for drawing and for the mouse.
 inline constexpr std::array<Part, 14> kParts{{
-    detail::ball("Image1", 8, "ball1.bmp"),
-    detail::ball("Image2", 48, "ball2.bmp"),
-    detail::ball("Image3", 88, "ball3.bmp"),
-    detail::ball("Image4", 128, "ball4.bmp"),
-    detail::ball("Image5", 168, "ball5.bmp"),
-    detail::ball("Image6", 208, "ball6.bmp"),
-    detail::ball("Image7", 256, "ball7.bmp"),  // the gap before ball 7 is 48 pixels, not 40
-    detail::ball("Image8", 296, "ball8.bmp"),
-    detail::ball("Image9", 336, "ball9.bmp"),
-    {"Image10", PartKind::Picture, {0, 336, 401, 33}, {}, {}, "floor.bmp", 0, -1, false, true, false},
-    {"Label1", PartKind::Label, {392, 144, 97, 49}, "回数",
-     "ゲーム中ここにクリック回数が表示されます", {}, 24, -1, false, false, false},
-    {"Label2", PartKind::Label, {24, 16, 313, 97}, {}, {}, {}, 0, -1, false, false, true},
-    {"Button1", PartKind::PushButton, {392, 40, 97, 33}, "Start", "ゲームを始めます", {}, 0, 0,
+    detail::ball("Image1", 1, 8, "ball1.bmp"),
+    detail::ball("Image2", 2, 48, "ball2.bmp"),
+    detail::ball("Image3", 3, 88, "ball3.bmp"),
+    detail::ball("Image4", 4, 128, "ball4.bmp"),
+    detail::ball("Image5", 5, 168, "ball5.bmp"),
+    detail::ball("Image6", 6, 208, "ball6.bmp"),
+    detail::ball("Image7", 7, 256, "ball7.bmp"),  // the gap before ball 7 is 48 pixels, not 40
+    detail::ball("Image8", 8, 296, "ball8.bmp"),
+    detail::ball("Image9", 9, 336, "ball9.bmp"),
+    {"Image10", Role::FloorBar, 0, PartKind::Picture, {0, 336, 401, 33}, {}, {}, "floor.bmp", 0, false, true,
+     false},
+    {"Label1", Role::CountLabel, 0, PartKind::Label, {392, 144, 97, 49}, "回数",
+     "ゲーム中ここにクリック回数が表示されます", {}, 24, false, false, false},
+    {"Label2", Role::InstructionsLabel, 0, PartKind::Label, {24, 16, 313, 97}, {}, {}, {}, 0, false, false, true},
+    // Tab order: Start, then End (the order of pimbolo::Focus).
+    {"Button1", Role::StartButton, 0, PartKind::PushButton, {392, 40, 97, 33}, "Start", "ゲームを始めます", {}, 0,
      false, false, false},
-    {"Button2", PartKind::PushButton, {392, 88, 97, 33}, "End", "ゲームを終了します", {}, 0, 1,
+    {"Button2", Role::EndButton, 0, PartKind::PushButton, {392, 88, 97, 33}, "End", "ゲームを終了します", {}, 0,
      false, false, false},
 }};
 
-inline constexpr Timer kTimer1{"Timer1", false, 100};
+inline constexpr Timer kTimer1{100};
+
+// The part that plays this role; every role but Ball has exactly one part.
+constexpr const Part& partFor(Role role, int ball = 0) {
+    for (const Part& part : kParts) {
+        if (part.role == role && part.ball == ball) return part;
+    }
+    throw "no such part";  // a compile-time error where the look-up is constexpr
+}
 
 }  // namespace pimbolo::layout
