@@ -69,6 +69,7 @@ private:
 
     GameWindow& window_;
     std::array<std::int32_t, kBallCount> ballStep_{};
+    // One byte per flag holding 0 or 1, as the game has always kept them; BallLaunched() reads them.
     std::array<std::uint8_t, kBallCount> ballLaunched_{};
     std::int32_t clickCount_ = 0;
     std::string resultText_;
