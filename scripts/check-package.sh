@@ -1,41 +1,68 @@
 #!/usr/bin/env bash
-# check-package.sh: checks the game installs as Linux desktops expect: the staged install's desktop
-# entry, metainfo and icons, then the .deb installed for real, started, and removed again.
+# check-package.sh: checks the game installs as Linux desktops expect, without touching this system:
+# the staged install's desktop entry, metainfo and icons, then the .deb's control fields, lintian,
+# its dependencies resolved by a simulated apt-get install, and the program unpacked from it started.
 # Usage: check-package.sh BUILD_DIR
 set -euo pipefail
 build=$(realpath "$1")
 cd "$(dirname "$0")/.."
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+source scripts/screen.sh
+fail() { echo "FAIL: $*" >&2; exit 1; }
 
+stage=$work/stage
 cmake --install "$build" --prefix "$stage/usr" >/dev/null
 desktop-file-validate "$stage"/usr/share/applications/*.desktop
-appstreamcli validate --no-net "$stage"/usr/share/metainfo/*.metainfo.xml
+appstreamcli validate --no-net "$stage"/usr/share/metainfo/*.metainfo.xml >"$work/appstream.log" ||
+    { cat "$work/appstream.log" >&2; fail "the metainfo does not validate"; }
 echo "ok: desktop entry and metainfo validate"
 
 # Larger icons are the 32x32 icon with each pixel repeated: no smoothing.
 for size in 32 64 128 256; do
     png=$(echo "$stage"/usr/share/icons/hicolor/${size}x${size}/apps/*.png)
-    convert pictures/pimbolo.ico -scale $((size * 100 / 32))% "PNG32:$stage/expected.png"
-    diff=$(compare -metric AE "PNG32:$png" "$stage/expected.png" null: 2>&1 || true)
-    [ "$diff" = 0 ] || { echo "FAIL: the ${size}x${size} icon differs in $diff pixels" >&2; exit 1; }
+    convert pictures/pimbolo.ico -scale $((size * 100 / 32))% "PNG32:$work/expected.png"
+    diff=$(compare -metric AE "PNG32:$png" "$work/expected.png" null: 2>&1 || true)
+    [ "$diff" = 0 ] || fail "the ${size}x${size} icon differs in $diff pixels"
 done
 echo "ok: icons at 32, 64, 128 and 256 pixels are crisp"
 
-(cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/pimbolo_*.deb)
-dpkg-deb -I "$deb"
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "$deb" >/dev/null
-trap 'DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get remove -y -qq pimbolo >/dev/null; rm -rf "$stage"' EXIT
-[ -x /usr/bin/pimbolo ] || { echo "FAIL: the package did not install /usr/bin/pimbolo" >&2; exit 1; }
+rm -f "$build"/pimbolo_*.deb
+(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack made no .deb"; }
+debs=("$build"/pimbolo_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack should make one pimbolo_*.deb, found: ${debs[*]}"
+deb=${debs[0]}
+echo "ok: made $(basename "$deb")"
 
-# The installed program opens its window on a virtual screen.
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-    /usr/bin/pimbolo & game=$!
-    timeout 20 xdotool search --sync --onlyvisible --name "Pimbolo" >/dev/null; found=$?
-    kill "$game"
-    exit $found
-' || { echo "FAIL: the installed game showed no window" >&2; exit 1; }
-echo "ok: the installed package starts and shows its window"
+# Without Qt the program cannot start, and without a Japanese font none of its texts can be read.
+depends=$(dpkg-deb -f "$deb" Depends)
+for want in 'libqt6widgets6' 'libqt6gui6' 'libqt6core6' 'fonts-ipafont-gothic | fonts-japanese-gothic'; do
+    [[ ", $depends," == *", $want"[\ ,]* ]] || fail "Depends lacks '$want': $depends"
+done
+echo "ok: Depends: $depends"
+
+# lintian can leave a temporary database behind: keep it in the scratch folder.
+TMPDIR=$work lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+    { grep -v 'running with root privileges' "$work/lintian.log" >&2; fail "lintian finds faults in the .deb"; }
+grep -v 'running with root privileges' "$work/lintian.log" || true
+echo "ok: lintian reports no error and no warning"
+
+dpkg-deb -x "$deb" "$work/root"
+game=$work/root/usr/games/pimbolo
+[ -x "$game" ] || fail "the package has no /usr/games/pimbolo"
+file -b "$game" | grep -q ', stripped' || fail "the program in the package is not stripped: $(file -b "$game")"
+for doc in usr/share/man/man6/pimbolo.6.gz usr/share/doc/pimbolo/copyright usr/share/doc/pimbolo/changelog.gz; do
+    [ -s "$work/root/$doc" ] || fail "the package has no /$doc"
+done
+echo "ok: a stripped /usr/games/pimbolo, its manual page, copyright and changelog"
+
+# apt works out what installing the package would take, and installs nothing.
+apt-get install --simulate --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log" >&2; fail "apt-get cannot resolve the package's dependencies"; }
+echo "ok: apt-get resolves its dependencies; it would install $(grep -c '^Inst ' "$work/apt.log" || true) package(s)"
+
+# The unpacked program, on Qt from this system, opens its window on a virtual screen.
+start_screen
+"$game" >"$work/game.log" 2>&1 &
+pids+=($!)
+timeout 20 xdotool search --sync --onlyvisible --name '^Pimbolo' >/dev/null ||
+    { cat "$work/game.log" >&2; fail "the packaged game showed no window"; }
+echo "ok: the packaged program starts and shows its window"

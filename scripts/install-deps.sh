@@ -1,33 +1,73 @@
 #!/usr/bin/env bash
 # install-deps.sh: installs the Debian packages Pimbolo needs; only what is missing, as root or via sudo.
-#   install-deps.sh play   what building and playing the game needs
-#   install-deps.sh test   that, plus what every test needs
-#   install-deps.sh windows  what cross-building and testing the Windows program needs
-#   install-deps.sh bench  what building the game and running its benchmarks needs
+#   install-deps.sh play        what building and playing the game needs
+#   install-deps.sh install     that, plus what making its .deb needs
+#   install-deps.sh screenshot  that of play, plus a virtual screen and a window manager
+#   install-deps.sh test        all of these and windows and web, plus what every test needs
+#   install-deps.sh windows     what cross-building and testing the Windows program needs
+#   install-deps.sh web         what building the page and testing it in two browsers needs
+#   install-deps.sh bench       what building the game and running its benchmarks needs
+# It names each package it installs once and counts them; apt's own output goes to a log that is
+# shown only if apt fails.
 set -euo pipefail
 
 play=(cmake g++ make qt6-base-dev qt6-wayland fonts-ipafont-gothic)
-test=(googletest libgtest-dev xvfb xauth xdotool openbox imagemagick x11-utils
-      desktop-file-utils appstream dpkg-dev file)
-bench=(libbenchmark-dev valgrind strace xvfb xauth xdotool x11-utils)
+package=(dpkg-dev file)
+screen=(xvfb xauth xdotool openbox imagemagick x11-utils)
+test=(googletest libgtest-dev desktop-file-utils appstream lintian)
+bench=(libbenchmark-dev valgrind strace)
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xauth fonts-ipafont-gothic googletest)
+web=(emscripten chromium firefox-esr python3-fonttools python3-brotli fonts-ipafont-gothic)
+# A node and npm of the user's own (nvm, NodeSource...) are left alone.
+command -v node >/dev/null || web+=(nodejs)
+command -v npm >/dev/null || web+=(npm)
 
 case "${1:-}" in
     play) wanted=("${play[@]}") ;;
-    test) wanted=("${play[@]}" "${test[@]}" "${windows[@]}") ;;
+    install) wanted=("${play[@]}" "${package[@]}") ;;
+    screenshot) wanted=("${play[@]}" "${screen[@]}") ;;
+    test) wanted=("${play[@]}" "${package[@]}" "${screen[@]}" "${test[@]}" "${windows[@]}" "${web[@]}") ;;
     windows) wanted=("${windows[@]}") ;;
-    bench) wanted=("${play[@]}" "${bench[@]}") ;;
-    *) echo "usage: $0 play|test|windows|bench" >&2; exit 2 ;;
+    web) wanted=("${web[@]}") ;;
+    bench) wanted=("${play[@]}" "${screen[@]}" "${bench[@]}") ;;
+    *) echo "usage: $0 play|install|screenshot|test|windows|web|bench" >&2; exit 2 ;;
 esac
 
+installed() { dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q '^install ok installed$'; }
+
+declare -A seen=()
 missing=()
 for pkg in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$pkg")
+    [ -z "${seen[$pkg]:-}" ] || continue
+    seen[$pkg]=1
+    installed "$pkg" || missing+=("$pkg")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-echo "Installing: ${missing[*]}"
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+elif command -v sudo >/dev/null; then
+    as_root=(sudo)
+else
+    echo "Pimbolo needs ${#missing[@]} Debian packages that are not installed, and this needs root." >&2
+    echo "As root (for example after 'su -'), run:" >&2
+    echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+    echo "then run this command again." >&2
+    exit 1
+fi
+
+# sudo asks for its password here, before apt's output is sent to the log.
+[ ${#as_root[@]} -eq 0 ] || sudo -v
+
+count_packages() { dpkg-query -W -f='${Status}\n' 2>/dev/null | grep -c ' installed$' || true; }
+echo "Installing ${#missing[@]} Debian packages and what they need: ${missing[*]}"
+before=$(count_packages)
+log=$(mktemp --tmpdir pimbolo-apt.XXXXXX.log)
+apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -o Dpkg::Use-Pty=0)
+if ! { "${apt[@]}" update && "${apt[@]}" install --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+    echo "FAIL: apt-get could not install them. The end of its output (all of it is in $log):" >&2
+    tail -n 40 "$log" >&2
+    exit 1
+fi
+rm -f "$log"
+echo "done: ${#missing[@]} packages installed, $(($(count_packages) - before)) in all with what they need"

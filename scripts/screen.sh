@@ -1,7 +1,7 @@
 # screen.sh: sourced by the scripts that need a screen of their own. It makes a scratch folder
 # ($work), ends the processes listed in $pids and removes the folder on exit (after calling
 # before_cleanup, if the script defines it), and start_screen [WIDTHxHEIGHT] starts a private Xvfb
-# (1024x768 unless told) and exports DISPLAY.
+# (1024x768 unless told) and exports DISPLAY, or fails saying why.
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -11,10 +11,24 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Qt and D-Bus keep their sockets here; left unset, Qt would make /tmp/runtime-$USER and leave it.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+
 start_screen() {
     Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    local xvfb=$!
+    pids+=("$xvfb")
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        kill -0 "$xvfb" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ ! -s "$work/display" ]; then
+        echo "FAIL: Xvfb started no screen (it ended, or gave no display within 10 seconds). Its output:" >&2
+        cat "$work/xvfb.log" >&2
+        return 1
+    fi
     export DISPLAY=":$(cat "$work/display")"
     unset WAYLAND_DISPLAY
 }

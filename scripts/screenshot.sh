@@ -2,18 +2,23 @@
 # screenshot.sh: builds the game, starts it on a private virtual screen with a window manager and
 # saves what a player would see: scripts/screenshot.sh [OUT.png] [SECONDS]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-out=$(realpath -m "${1:-pimbolo.png}")
+out=$(realpath -m "${1:-pimbolo.png}")  # relative to where the command was given
 wait_s=${2:-2}
-bash scripts/install-deps.sh test
-cmake --preset release -DBUILD_TESTING=OFF >/dev/null
-cmake --build --preset release --target pimbolo >/dev/null
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-    openbox & wm=$!
-    sleep 1
-    build/release/qt/pimbolo & game=$!
-    sleep "$1"
-    import -window root "$2"
-    kill "$game" "$wm"
-' _ "$wait_s" "$out"
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh screenshot
+mkdir -p build/release
+log=build/release/screenshot-build.log
+{ cmake --preset release -DBUILD_TESTING=OFF && cmake --build --preset release --target pimbolo -j "$(nproc)"; } >"$log" 2>&1 ||
+    { tail -n 60 "$log" >&2; echo "FAIL: the build failed; its log is $log" >&2; exit 1; }
+
+source scripts/screen.sh
+start_screen
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+build/release/qt/pimbolo >"$work/game.log" 2>&1 &
+pids+=($!)
+timeout 20 xdotool search --sync --onlyvisible --name '^Pimbolo' >/dev/null ||
+    { cat "$work/game.log" >&2; echo "FAIL: the game showed no window" >&2; exit 1; }
+sleep "$wait_s"
+import -window root "$out"
 echo "saved $out"
