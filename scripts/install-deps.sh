@@ -59,9 +59,13 @@ fi
 # sudo asks for its password here, before apt's output is sent to the log.
 [ ${#as_root[@]} -eq 0 ] || sudo -v
 
-count_packages() { dpkg-query -W -f='${Status}\n' 2>/dev/null | grep -c ' installed$' || true; }
+# The number of installed packages and their size in MB.
+installed_totals() {
+    dpkg-query -W -f='${Status} ${Installed-Size}\n' 2>/dev/null |
+        awk '/ installed / {n++; kb += $NF} END {printf "%d %d\n", n, kb / 1024}'
+}
 echo "Installing ${#missing[@]} Debian packages and what they need: ${missing[*]}"
-before=$(count_packages)
+read -r count_before mb_before < <(installed_totals)
 log=$(mktemp --tmpdir pimbolo-apt.XXXXXX.log)
 apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -o Dpkg::Use-Pty=0)
 if ! { "${apt[@]}" update && "${apt[@]}" install --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
@@ -70,4 +74,6 @@ if ! { "${apt[@]}" update && "${apt[@]}" install --no-install-recommends "${miss
     exit 1
 fi
 rm -f "$log"
-echo "done: ${#missing[@]} packages installed, $(($(count_packages) - before)) in all with what they need"
+read -r count_after mb_after < <(installed_totals)
+echo "done: ${#missing[@]} packages, $((count_after - count_before)) in all with what they need," \
+     "$((mb_after - mb_before)) MB"
