@@ -1,0 +1,80 @@
+// harness.mjs: what the page's tests and benchmarks share: the site served on 127.0.0.1, a fresh
+// headless browser, and the layout facts read from the page's own build.
+import {spawn} from 'node:child_process';
+import {mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, '../..');
+export const site = process.env.PIMBOLO_SITE || path.join(root, 'build/web/site');
+
+// Starts the page's server on a free port; resolves to {url, stop}.
+export function serve(dir = site) {
+    return new Promise((resolve, reject) => {
+        const server = spawn('python3', [path.join(root, 'web/serve.py'), dir, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
+        server.once('error', reject);
+        server.stdout.once('data', (data) => {
+            resolve({
+                url: String(data).trim(),
+                stop: () => new Promise((done) => {
+                    if (server.exitCode !== null) return done();
+                    server.once('exit', done);
+                    server.kill();
+                }),
+            });
+        });
+    });
+}
+
+export const browsers = {
+    chromium: '/usr/bin/chromium',
+    firefox: '/usr/bin/firefox-esr',
+};
+
+// A headless browser with a profile of its own, removed again on close.
+export async function launch({browser = 'chromium', scale = 1} = {}) {
+    const profile = mkdtempSync(path.join(tmpdir(), `pimbolo-${browser}-`));
+    let instance;
+    if (browser === 'firefox') {
+        instance = await puppeteer.launch({
+            browser: 'firefox',
+            executablePath: browsers.firefox,
+            headless: true,
+            userDataDir: profile,
+            extraPrefsFirefox: {'layout.css.devPixelsPerPx': String(scale)},
+        });
+    } else {
+        const args = ['--no-first-run', '--disable-background-networking', '--disable-component-update',
+            '--disable-sync', '--disable-quic', `--force-device-scale-factor=${scale}`,
+            '--font-render-hinting=none', '--hide-scrollbars'];
+        if (process.getuid?.() === 0) args.push('--no-sandbox');
+        instance = await puppeteer.launch({
+            executablePath: browsers.chromium,
+            headless: true,
+            userDataDir: profile,
+            args,
+            defaultViewport: {width: 800, height: 600, deviceScaleFactor: scale},
+        });
+    }
+    const close = instance.close.bind(instance);
+    instance.close = async () => {
+        await close();
+        rmSync(profile, {recursive: true, force: true});
+    };
+    return instance;
+}
+
+// Opens the game and waits until its window is up; collects the console's errors and the page's.
+export async function openGame(browser, url, {beforeLoad} = {}) {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+    page.on('pageerror', (error) => errors.push(String(error)));
+    if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+    await page.goto(url, {waitUntil: 'load'});
+    await page.waitForFunction(() => document.body.classList.contains('ready') && document.fonts.status === 'loaded');
+    return {page, errors};
+}

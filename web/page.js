@@ -1,0 +1,291 @@
+// page.js: the page's half of the web front end: the DOM parts, pointer and key events, Timer1's
+// ticks and the message box, linked into the module as the C++ window's imports (see page.h).
+mergeInto(LibraryManager.library, {
+    $Page: {
+        form: 0,          // the C++ Form1 the events go to
+        balls: [],        // index 1 to 9
+        buttons: [],      // index 1 Start, 2 End
+        labels: [],       // index 1 count, 2 instructions
+        title: '',
+        boxOpen: false,
+        ended: false,
+        lastPress: null,  // for telling the second press of a double-click
+        timer: {handle: 0, due: 0, period: 0},
+
+        // The window takes input only while it is up, with no box open.
+        live: function() {
+            return Page.form !== 0 && !Page.boxOpen && !Page.ended && !ABORT;
+        },
+
+        formElement: function() { return document.getElementById('Form1'); },
+
+        focusElement: function(focus) {
+            return focus === 0 ? Page.formElement() : Page.buttons[focus];
+        },
+
+        // Pointer buttons as the game knows them: 0 left, 1 middle, 2 right; others are not ours.
+        gameButton: function(domButton) {
+            return domButton >= 0 && domButton <= 2 ? domButton : -1;
+        },
+
+        // Where the pointer is, in the window's client coordinates, unrounded.
+        clientPoint: function(event) {
+            const form = Page.formElement().getBoundingClientRect();
+            return [event.clientX - form.left, event.clientY - form.top];
+        },
+
+        // Like the desktop's double-click: a second left press on the same ball, soon and close
+        // by. The third press of a triple click is a plain press again.
+        isDoublePress: function(ball, event) {
+            const last = Page.lastPress;
+            const slack = event.pointerType === 'mouse' ? 2 : 8;
+            return event.button === 0 && last !== null && !last.double && last.ball === ball &&
+                last.button === 0 && event.timeStamp - last.time <= 500 &&
+                Math.abs(event.clientX - last.x) <= slack && Math.abs(event.clientY - last.y) <= slack;
+        },
+
+        rememberPress: function(ball, event, double) {
+            Page.lastPress = {ball: ball, button: event.button, time: event.timeStamp,
+                              x: event.clientX, y: event.clientY, double: double};
+        },
+
+        wireBall: function(ball, element) {
+            const press = function(event) {
+                const button = Page.gameButton(event.button);
+                const double = Page.isDoublePress(ball, event);
+                Page.rememberPress(ball, event, double);
+                if (button >= 0) _pimbolo_ball_press(Page.form, ball, button, double ? 1 : 0);
+            };
+            const release = function(event) {
+                const button = Page.gameButton(event.button);
+                if (button < 0) return;
+                const at = Page.clientPoint(event);
+                _pimbolo_ball_release(Page.form, ball, button, at[0], at[1]);
+            };
+            element.addEventListener('pointerdown', function(event) {
+                event.preventDefault();  // no focus change, text selection or drag
+                if (!Page.live()) return;
+                // The ball keeps the pointer until release, wherever it goes meanwhile.
+                element.setPointerCapture(event.pointerId);
+                press(event);
+            });
+            element.addEventListener('pointerup', function(event) {
+                if (Page.live()) release(event);
+            });
+            // A second button pressed or released while another is down arrives as a move.
+            element.addEventListener('pointermove', function(event) {
+                if (event.button < 0 || !Page.live()) return;
+                const mask = [1, 4, 2][event.button];  // buttons' bits: left, right, middle
+                if (mask === undefined) return;
+                if (event.buttons & mask) press(event); else release(event);
+            });
+            element.addEventListener('pointerleave', function() {
+                if (Page.live()) _pimbolo_ball_leave(Page.form, ball);
+            });
+            const lost = function() {
+                if (Page.live()) _pimbolo_ball_capture_lost(Page.form, ball);
+            };
+            element.addEventListener('pointercancel', lost);
+            element.addEventListener('lostpointercapture', lost);
+        },
+
+        // Timer1's ticks come at start + k * period by performance.now(), so they never drift. A
+        // tick that comes late (a busy or hidden page) is not made up: the next one is a whole
+        // period after it, so there is never a burst and never more than one pending.
+        arm: function() {
+            const t = Page.timer;
+            t.handle = setTimeout(Page.fire, Math.max(0, Math.ceil(t.due - performance.now())));
+        },
+
+        fire: function() {
+            const t = Page.timer;
+            t.handle = 0;
+            const now = performance.now();
+            if (now < t.due) {  // the browser's timers round; never tick early
+                Page.arm();
+                return;
+            }
+            if (Module['onTimer1Tick']) Module['onTimer1Tick'](now, t.due);
+            t.due += t.period;
+            if (t.due <= now) t.due = now + t.period;
+            Page.arm();
+            if (Page.live()) _pimbolo_tick(Page.form);
+        },
+
+        stopTimer: function() {
+            if (Page.timer.handle !== 0) clearTimeout(Page.timer.handle);
+            Page.timer.handle = 0;
+        },
+
+        showBox: function(text) {
+            const box = document.getElementById('box');
+            box.querySelector('.caption').textContent = Page.title;
+            box.querySelector('.text').textContent = text;
+            Page.boxOpen = true;
+            return new Promise(function(resolve) {
+                // Enter presses OK, the default; Escape cancels the box; both close it.
+                box.addEventListener('close', function() {
+                    Page.boxOpen = false;
+                    resolve();
+                }, {once: true});
+                box.showModal();
+                box.querySelector('button').focus();
+            });
+        },
+
+        // A page cannot always close itself; where the browser keeps it open, the game gives way
+        // to a notice with a way back in, and nothing of it runs any more.
+        end: function() {
+            Page.halt();
+            window.close();
+            if (window.closed) return;
+            const notice = document.getElementById('ended');
+            Page.formElement().replaceWith(notice);
+            notice.hidden = false;
+            notice.querySelector('a').focus();
+        },
+
+        halt: function() {
+            Page.ended = true;
+            Page.stopTimer();
+        },
+
+        keyCode: function(event) {
+            if (event.altKey || event.ctrlKey || event.metaKey) return -1;
+            switch (event.key) {
+            case ' ': return 0;
+            case 'Enter': return event.code === 'NumpadEnter' ? 2 : 1;
+            case 'Tab': return event.shiftKey ? 4 : 3;
+            }
+            return -1;
+        },
+
+        onKey: function(event) {
+            if (!Page.live()) return;
+            const key = Page.keyCode(event);
+            if (key < 0) return;
+            const outcome = _pimbolo_key(Page.form, key);
+            const action = outcome >> 2, target = outcome & 3;
+            const element = Page.focusElement(target);
+            if (action === 1 && document.activeElement === element) return;  // the button's own press
+            event.preventDefault();
+            if (action === 0) return;
+            element.focus();
+            if (action === 1 && !event.repeat) element.click();
+        },
+    },
+
+    pimbolo_page_bind_ball__deps: ['$Page'],
+    pimbolo_page_bind_ball: function(ball, name, length) {
+        const element = document.getElementById(UTF8ToString(name, length));
+        Page.balls[ball] = element;
+        Page.wireBall(ball, element);
+    },
+
+    pimbolo_page_bind_button__deps: ['$Page'],
+    pimbolo_page_bind_button: function(button, name, length) {
+        const element = document.getElementById(UTF8ToString(name, length));
+        Page.buttons[button] = element;
+        element.addEventListener('click', function() {
+            if (Page.live()) _pimbolo_button_click(Page.form, button);
+        });
+        element.addEventListener('focus', function() {
+            if (Page.live()) _pimbolo_focus_in(Page.form, button);
+        });
+    },
+
+    pimbolo_page_bind_label__deps: ['$Page'],
+    pimbolo_page_bind_label: function(label, name, length) {
+        Page.labels[label] = document.getElementById(UTF8ToString(name, length));
+    },
+
+    pimbolo_page_module_file__deps: ['$Page'],
+    pimbolo_page_module_file: function(buffer, size) {
+        const path = new URL(wasmBinaryFile, location.href).pathname;
+        stringToUTF8(decodeURIComponent(path), buffer, size);
+    },
+
+    pimbolo_page_set_title__deps: ['$Page'],
+    pimbolo_page_set_title: function(first, firstLength, rest, restLength) {
+        Page.title = UTF8ToString(first, firstLength) + UTF8ToString(rest, restLength).toLowerCase();
+    },
+
+    pimbolo_page_show__deps: ['$Page'],
+    pimbolo_page_show: function(form) {
+        Page.form = form;
+        const element = Page.formElement();
+        element.addEventListener('focus', function(event) {
+            if (event.target === element && Page.live()) _pimbolo_focus_in(Page.form, 0);
+        });
+        // Pictures, labels and the window itself take no focus and select nothing when clicked.
+        element.addEventListener('mousedown', function(event) {
+            if (!event.target.closest('button')) event.preventDefault();
+        });
+        element.addEventListener('contextmenu', function(event) {
+            if (!event.target.closest('button')) event.preventDefault();
+        });
+        element.addEventListener('dragstart', function(event) { event.preventDefault(); });
+        document.addEventListener('pointerdown', function(event) {
+            if (!event.target.closest || !event.target.closest('img')) Page.rememberPress(0, event, false);
+        }, true);
+        document.addEventListener('keydown', Page.onKey);
+        Module['halt'] = Page.halt;
+        document.body.classList.add('ready');
+    },
+
+    pimbolo_page_set_top__deps: ['$Page'],
+    pimbolo_page_set_top: function(ball, top) {
+        Page.balls[ball].style.top = top + 'px';
+    },
+
+    pimbolo_page_set_enabled__deps: ['$Page'],
+    pimbolo_page_set_enabled: function(button, enabled) {
+        Page.buttons[button].disabled = !enabled;
+    },
+
+    pimbolo_page_focus__deps: ['$Page'],
+    pimbolo_page_focus: function(focus) {
+        const element = Page.focusElement(focus);
+        if (document.activeElement !== element) element.focus();
+    },
+
+    pimbolo_page_set_text__deps: ['$Page'],
+    pimbolo_page_set_text: function(label, text, length) {
+        const value = UTF8ToString(text, length);
+        const element = Page.labels[label];
+        if (element.textContent !== value) element.textContent = value;
+    },
+
+    pimbolo_page_hide__deps: ['$Page'],
+    pimbolo_page_hide: function(label) {
+        Page.labels[label].hidden = true;
+    },
+
+    pimbolo_page_timer_start__deps: ['$Page'],
+    pimbolo_page_timer_start: function(milliseconds) {
+        Page.stopTimer();
+        if (Module['refuseTimers']) return 0;  // for tests: a system with no timer to give
+        Page.timer.period = milliseconds;
+        Page.timer.due = performance.now() + milliseconds;
+        Page.arm();
+        return 1;
+    },
+
+    pimbolo_page_timer_stop__deps: ['$Page'],
+    pimbolo_page_timer_stop: function() {
+        Page.stopTimer();
+    },
+
+    // Returns to the C++ caller only once the player has closed the box (ASYNCIFY_IMPORTS).
+    pimbolo_page_show_box__deps: ['$Page'],
+    pimbolo_page_show_box: function(text, length) {
+        return Asyncify.handleAsync(function() {
+            return Page.showBox(UTF8ToString(text, length));
+        });
+    },
+
+    pimbolo_page_end__deps: ['$Page'],
+    pimbolo_page_end: function() {
+        Page.end();
+    },
+});

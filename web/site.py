@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+# site.py: build steps of the game page: the stored pictures as PNG, the font subset, the service worker.
+#   site.py pictures LIST SOURCE_DIR OUT_DIR     each line of LIST: stored-name served-name transparent|opaque|icon
+#   site.py font FONT CHARACTERS OUT_WOFF2
+#   site.py worker TEMPLATE SITE_DIR OUT_JS
+import hashlib
+import os
+import struct
+import sys
+import zlib
+
+
+def read_dib(data, offset, height_factor=1):
+    """Pixels of a device-independent bitmap (BITMAPINFOHEADER, palette of 4 or 8 bits, BI_RGB)
+    as rows of (r, g, b) from the top, and the offset just after them."""
+    size, width, height, _planes, bits, compression = struct.unpack_from('<IiiHHI', data, offset)
+    colours_used = struct.unpack_from('<I', data, offset + 32)[0]
+    if compression != 0 or bits not in (1, 4, 8):
+        raise ValueError('only uncompressed palette bitmaps are stored')
+    height //= height_factor
+    palette_at = offset + size
+    colours = colours_used or (1 << bits)
+    palette = [struct.unpack_from('<BBBx', data, palette_at + 4 * i)[::-1] for i in range(colours)]
+    pixels_at = palette_at + 4 * colours
+    stride = ((width * bits + 31) // 32) * 4
+    rows = []
+    for row in range(abs(height)):
+        start = pixels_at + row * stride
+        line = []
+        for x in range(width):
+            bit = x * bits
+            byte = data[start + bit // 8]
+            index = (byte >> (8 - bits - bit % 8)) & ((1 << bits) - 1)
+            line.append(palette[index])
+        rows.append(line)
+    if height > 0:  # stored bottom-up
+        rows.reverse()
+    return rows, pixels_at + stride * abs(height)
+
+
+def read_bmp(path):
+    data = open(path, 'rb').read()
+    if data[:2] != b'BM':
+        raise ValueError(path + ': not a bitmap')
+    rows, _ = read_dib(data, 14)
+    return [[(r, g, b, 255) for (r, g, b) in line] for line in rows]
+
+
+def read_ico(path):
+    """The first image of an icon file, its AND mask applied."""
+    data = open(path, 'rb').read()
+    _reserved, kind, count = struct.unpack_from('<HHH', data, 0)
+    if kind != 1 or count < 1:
+        raise ValueError(path + ': not an icon')
+    image_at = struct.unpack_from('<I', data, 6 + 12)[0]
+    rows, mask_at = read_dib(data, image_at, height_factor=2)
+    width, height = len(rows[0]), len(rows)
+    stride = ((width + 31) // 32) * 4
+    out = []
+    for y in range(height):
+        start = mask_at + (height - 1 - y) * stride
+        line = []
+        for x in range(width):
+            clear = (data[start + x // 8] >> (7 - x % 8)) & 1
+            r, g, b = rows[y][x]
+            line.append((r, g, b, 0 if clear else 255))
+        out.append(line)
+    return out
+
+
+def key_out(rows):
+    """The picture's see-through colour is its bottom-left pixel's."""
+    key = rows[-1][0]
+    return [[(r, g, b, 0) if (r, g, b, a) == key else (r, g, b, a) for (r, g, b, a) in line] for line in rows]
+
+
+def scaled(rows, factor):
+    return [[p for p in line for _ in range(factor)] for line in rows for _ in range(factor)]
+
+
+def write_png(path, rows):
+    """A palette PNG: the pictures have at most 16 colours, so this is the smallest exact form."""
+    colours = sorted({p for line in rows for p in line}, key=lambda p: (p[3], p))
+    if len(colours) > 256:
+        raise ValueError(path + ': too many colours for a palette')
+    index = {p: i for i, p in enumerate(colours)}
+    raw = b''.join(b'\0' + bytes(index[p] for p in line) for line in rows)
+
+    def chunk(kind, body):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+
+    header = struct.pack('>IIBBBBB', len(rows[0]), len(rows), 8, 3, 0, 0, 0)
+    png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header)
+    png += chunk(b'PLTE', b''.join(bytes(p[:3]) for p in colours))
+    alphas = bytes(p[3] for p in colours)
+    if alphas.rstrip(b'\xff'):
+        png += chunk(b'tRNS', alphas.rstrip(b'\xff'))
+    png += chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b'')
+    with open(path, 'wb') as out:
+        out.write(png)
+
+
+# Sizes an installed app's icon is asked for in; the icon's pixels are scaled up as blocks.
+ICON_SIZES = (192, 512)
+
+
+def pictures(listing, source_dir, out_dir):
+    os.makedirs(out_dir, exist_ok=True)
+    for line in open(listing, encoding='utf-8'):
+        if not line.strip():
+            continue
+        stored, served, how = line.split()
+        source = os.path.join(source_dir, stored)
+        if how == 'icon':
+            with open(source, 'rb') as src, open(os.path.join(out_dir, served), 'wb') as out:
+                out.write(src.read())
+            rows = read_ico(source)
+            base = os.path.splitext(served)[0]
+            for size in ICON_SIZES:
+                write_png(os.path.join(out_dir, '%s-%d.png' % (base, size)), scaled(rows, size // len(rows)))
+            continue
+        rows = read_bmp(source)
+        write_png(os.path.join(out_dir, served), key_out(rows) if how == 'transparent' else rows)
+
+
+# The subset is a derived font, so under the font's licence it may not carry the original's name.
+FAMILY = 'Pimbolo P Gothic'
+POSTSCRIPT = 'PimboloPGothic'
+
+
+def font(source, characters, out):
+    from fontTools import subset
+    options = subset.Options()
+    options.flavor = 'woff2'
+    options.name_IDs = ['*']        # keep the copyright and licence records
+    options.name_languages = ['*']
+    options.notdef_outline = True
+    options.hinting = False         # browsers hint Japanese outlines themselves; a third of the size
+    text = open(characters, encoding='utf-8').read()
+    face = subset.load_font(source, options)
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(text=text)
+    subsetter.subset(face)
+    names = face['name']
+    for record in list(names.names):
+        if record.nameID in (1, 4, 16, 18):
+            names.setName(FAMILY, record.nameID, record.platformID, record.platEncID, record.langID)
+        elif record.nameID == 3:
+            names.setName(FAMILY + ' (subset)', 3, record.platformID, record.platEncID, record.langID)
+        elif record.nameID == 6:
+            names.setName(POSTSCRIPT, 6, record.platformID, record.platEncID, record.langID)
+        elif record.nameID in (17, 2) and record.langID not in (0, 0x409):
+            names.setName('Regular', record.nameID, record.platformID, record.platEncID, record.langID)
+    missing = [c for c in set(text) if ord(c) not in face.getBestCmap() and c not in '\r\n']
+    if missing:
+        raise SystemExit('font lacks: ' + ''.join(sorted(missing)))
+    subset.save_font(face, out, options)
+
+
+def worker(template, site_dir, out):
+    files = []
+    for root, _dirs, names in os.walk(site_dir):
+        for name in names:
+            path = os.path.relpath(os.path.join(root, name), site_dir).replace(os.sep, '/')
+            if path != os.path.relpath(out, site_dir).replace(os.sep, '/'):
+                files.append(path)
+    files.sort()
+    digest = hashlib.sha256()
+    for path in files:
+        digest.update(path.encode() + b'\0' + open(os.path.join(site_dir, path), 'rb').read())
+    text = open(template, encoding='utf-8').read()
+    text = text.replace('@VERSION@', digest.hexdigest()[:16])
+    text = text.replace('@FILES@', ',\n'.join("    './%s'" % f for f in ['', *files]))
+    with open(out, 'w', encoding='utf-8') as target:
+        target.write(text)
+
+
+if __name__ == '__main__':
+    steps = {'pictures': pictures, 'font': font, 'worker': worker}
+    if len(sys.argv) < 2 or sys.argv[1] not in steps:
+        raise SystemExit(__doc__ or 'usage: site.py pictures|font|worker ...')
+    steps[sys.argv[1]](*sys.argv[2:])

@@ -1,0 +1,185 @@
+// site_gen.cpp: writes the game page from the layout table, and lists every character the game
+// shows (for the font subset) and every picture with how it is drawn. Run at build time.
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "pimbolo/app_title.h"
+#include "pimbolo/display_text.h"
+#include "pimbolo/form1_layout.h"
+#include "pimbolo/texts.h"
+#include "web_texts.h"
+
+namespace lay = pimbolo::layout;
+
+namespace {
+
+std::string escapeHtml(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// Pictures are served as PNG, their see-through colour already made transparent.
+std::string pngName(std::string_view picture) {
+    return std::string(picture.substr(0, picture.rfind('.'))) + ".png";
+}
+
+std::string place(const lay::Rect& r, int zIndex) {
+    std::ostringstream out;
+    out << "left:" << r.left << "px;top:" << r.top << "px;width:" << r.width << "px;height:" << r.height
+        << "px;z-index:" << zIndex;
+    return out.str();
+}
+
+std::string attributes(const lay::Part& part, int zIndex, std::string_view classes) {
+    std::string out = "id=\"" + std::string(part.name) + "\" class=\"" + std::string(classes) + "\"";
+    if (!part.hint.empty()) out += " title=\"" + escapeHtml(part.hint) + "\"";
+    std::string style = place(part.place, zIndex);
+    if (part.fontPixels != 0) style += ";font-size:" + std::to_string(part.fontPixels) + "px";
+    return out + " style=\"" + style + "\"";
+}
+
+// The buttons lie above every picture and label.
+constexpr int kButtonLayer = 100;
+
+std::string partElement(const lay::Part& part, int order) {
+    const std::string caption = escapeHtml(pimbolo::displayLines(part.caption, "\n"));
+    switch (part.kind) {
+    case lay::PartKind::Picture:
+        return "<img " + attributes(part, order, part.stretch ? "picture stretch" : "picture") + " src=\"pictures/" +
+               pngName(part.picture) + "\" alt=\"\" draggable=\"false\">";
+    case lay::PartKind::Label:
+        return "<div " + attributes(part, order, part.wordWrap ? "label wrap" : "label") + ">" + caption + "</div>";
+    case lay::PartKind::PushButton:
+        return "<button type=\"button\" " + attributes(part, kButtonLayer + order, "button") + ">" + caption +
+               "</button>";
+    }
+    return {};
+}
+
+std::string partsHtml() {
+    std::string out;
+    int order = 0;
+    for (const lay::Part& part : lay::kParts) out += "    " + partElement(part, ++order) + "\n";
+    return out;
+}
+
+// The application title as the page makes it: the lower case is the browser's; the module's
+// name is plain ASCII, so ASCII lower case gives the same characters here.
+std::string applicationTitle(std::string_view moduleFile) {
+    const pimbolo::TitleParts parts = pimbolo::applicationTitleParts(moduleFile);
+    std::string title(parts.first);
+    for (const char c : parts.rest) title += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return title;
+}
+
+// Every character the game can show in its own font: the rules' texts, the layout's captions and
+// hints, the box's title and button, and the page's own notices.
+std::string shownCharacters(std::string_view moduleFile) {
+    std::string all;
+    for (std::int32_t count = -1; count <= 81; ++count) all += pimbolo::verdictFor(count);
+    all += pimbolo::countText(-1234567890);  // every digit, the sign and the unit
+    all += pimbolo::kIdleBallWarning;
+    all += pimbolo::kInstructions;
+    all += pimbolo::kTimerRefused;
+    all += lay::kForm1.caption;
+    for (const lay::Part& part : lay::kParts) {
+        all += part.caption;
+        all += part.hint;
+    }
+    all += applicationTitle(moduleFile);
+    for (const std::string_view text : {web::kOk, web::kEnded, web::kPlayAgain, web::kLoadFailed,
+                                        web::kPageFailed, web::kReload}) {
+        all += text;
+    }
+    // One of each, without the line breaks (which are no glyphs).
+    std::set<std::string> seen;
+    std::string out;
+    for (std::size_t i = 0; i < all.size();) {
+        const auto lead = static_cast<unsigned char>(all[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::string character = all.substr(i, length);
+        i += length;
+        if (character == "\r" || character == "\n") continue;
+        if (seen.insert(character).second) out += character;
+    }
+    return out;
+}
+
+std::string picturesList() {
+    std::string out;
+    std::set<std::string_view> listed;
+    for (const lay::Part& part : lay::kParts) {
+        if (part.picture.empty() || !listed.insert(part.picture).second) continue;
+        out += std::string(part.picture) + " " + pngName(part.picture) + (part.transparent ? " transparent" : " opaque") +
+               "\n";
+    }
+    out += std::string(lay::kForm1.icon) + " " + std::string(lay::kForm1.icon) + " icon\n";
+    return out;
+}
+
+void replaceAll(std::string& text, std::string_view marker, std::string_view value) {
+    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size())) {
+        text.replace(at, marker.size(), value);
+    }
+}
+
+std::string page(std::string page) {
+    replaceAll(page, "@CAPTION@", escapeHtml(lay::kForm1.caption));
+    replaceAll(page, "@ICON@", "pictures/" + std::string(lay::kForm1.icon));
+    replaceAll(page, "@FORM@", lay::kForm1.name);
+    replaceAll(page, "@FORM_STYLE@",
+               "width:" + std::to_string(lay::kForm1.clientWidth) + "px;height:" +
+                   std::to_string(lay::kForm1.clientHeight) + "px;font-size:" +
+                   std::to_string(lay::kForm1.fontPixels) + "px");
+    replaceAll(page, "@PARTS@\n", partsHtml());
+    replaceAll(page, "@OK@", escapeHtml(web::kOk));
+    replaceAll(page, "@ENDED@", escapeHtml(web::kEnded));
+    replaceAll(page, "@PLAY_AGAIN@", escapeHtml(web::kPlayAgain));
+    replaceAll(page, "@LOAD_FAILED@", escapeHtml(web::kLoadFailed));
+    replaceAll(page, "@PAGE_FAILED@", escapeHtml(web::kPageFailed));
+    replaceAll(page, "@RELOAD@", escapeHtml(web::kReload));
+    return page;
+}
+
+bool writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+// site_gen TEMPLATE INDEX_HTML CHARACTERS PICTURES MODULE_FILE
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::cerr << "usage: site_gen template.html index.html characters.txt pictures.txt module.wasm\n";
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    const std::string templateText{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in && !in.eof()) {
+        std::cerr << "site_gen: cannot read " << argv[1] << "\n";
+        return 1;
+    }
+    if (!writeFile(argv[2], page(templateText)) || !writeFile(argv[3], shownCharacters(argv[5])) ||
+        !writeFile(argv[4], picturesList())) {
+        std::cerr << "site_gen: cannot write its output\n";
+        return 1;
+    }
+    return 0;
+}

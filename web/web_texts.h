@@ -1,0 +1,16 @@
+// web_texts.h: what the web page itself says beyond the game's own texts: its box button, the
+// notice after End and the messages when the game cannot run.
+#pragma once
+
+#include <string_view>
+
+namespace web {
+
+inline constexpr std::string_view kOk = "OK";
+inline constexpr std::string_view kEnded = "ゲームを終了しました。";
+inline constexpr std::string_view kPlayAgain = "もう一度遊ぶ";
+inline constexpr std::string_view kLoadFailed = "ゲームを読み込めませんでした。";
+inline constexpr std::string_view kPageFailed = "エラーが起きたため、ゲームを続けられません。";
+inline constexpr std::string_view kReload = "ページを読み込み直す";
+
+}  // namespace web
