@@ -64,7 +64,8 @@ installed_totals() {
     dpkg-query -W -f='${Status} ${Installed-Size}\n' 2>/dev/null |
         awk '/ installed / {n++; kb += $NF} END {printf "%d %d\n", n, kb / 1024}'
 }
-echo "Installing ${#missing[@]} Debian packages and what they need: ${missing[*]}"
+echo "Installing ${#missing[@]} Debian packages and what they need:"
+echo "${missing[*]}" | fold -s -w 96 | sed -e 's/^/  /' -e 's/ *$//'
 read -r count_before mb_before < <(installed_totals)
 log=$(mktemp --tmpdir pimbolo-apt.XXXXXX.log)
 apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -o Dpkg::Use-Pty=0)

@@ -23,7 +23,8 @@ build() {
 stage_packages() { bash scripts/install-deps.sh test; }
 stage_asan() {
     build asan
-    ctest --preset asan -j "$cores"
+    # Failed tests and their output, and the totals; not a line for every test that passed.
+    ctest --preset asan -j "$cores" | grep -Ev '^ *(Start +[0-9]+: |[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$)'
 }
 stage_release() {
     build release -DBUILD_TESTING=OFF
