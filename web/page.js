@@ -121,15 +121,29 @@ mergeInto(LibraryManager.library, {
             const box = document.getElementById('box');
             box.querySelector('.caption').textContent = Page.title;
             box.querySelector('.text').textContent = text;
+            const ok = box.querySelector('button');
+            // OK is both the default and the cancel button: Enter and Escape close the box wherever
+            // the focus is, and a click beside the box leaves the focus on OK.
+            const onKey = function(event) {
+                if (event.key !== 'Enter' && event.key !== 'Escape') return;
+                event.preventDefault();
+                box.close();
+            };
+            const keepFocus = function(event) {
+                if (!box.contains(event.target)) event.preventDefault();
+            };
             Page.boxOpen = true;
             return new Promise(function(resolve) {
-                // Enter presses OK, the default; Escape cancels the box; both close it.
                 box.addEventListener('close', function() {
+                    document.removeEventListener('keydown', onKey, true);
+                    document.removeEventListener('mousedown', keepFocus, true);
                     Page.boxOpen = false;
                     resolve();
                 }, {once: true});
+                document.addEventListener('keydown', onKey, true);
+                document.addEventListener('mousedown', keepFocus, true);
                 box.showModal();
-                box.querySelector('button').focus();
+                ok.focus();
             });
         },
 

@@ -156,6 +156,67 @@ std::string page(std::string page) {
     return page;
 }
 
+std::string json(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            constexpr std::string_view kHex = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[static_cast<unsigned char>(c) >> 4];
+            out += kHex[static_cast<unsigned char>(c) & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string shown(std::string_view text) { return json(pimbolo::displayLines(text, "\n")); }
+
+constexpr std::string_view roleName(lay::Role role) {
+    switch (role) {
+    case lay::Role::Ball: return "Ball";
+    case lay::Role::FloorBar: return "FloorBar";
+    case lay::Role::CountLabel: return "CountLabel";
+    case lay::Role::InstructionsLabel: return "InstructionsLabel";
+    case lay::Role::StartButton: return "StartButton";
+    case lay::Role::EndButton: return "EndButton";
+    }
+    return "";
+}
+
+// What the page must show, as the layout table and the rules give it, for the page's tests.
+std::string facts(std::string_view moduleFile) {
+    std::ostringstream out;
+    out << "{\n  \"caption\": " << json(lay::kForm1.caption) << ",\n  \"title\": " << json(applicationTitle(moduleFile))
+        << ",\n  \"form\": {\"name\": " << json(lay::kForm1.name) << ", \"width\": " << lay::kForm1.clientWidth
+        << ", \"height\": " << lay::kForm1.clientHeight << ", \"fontPixels\": " << lay::kForm1.fontPixels
+        << ", \"icon\": " << json(lay::kForm1.icon) << "},\n  \"parts\": [";
+    const char* separator = "\n";
+    for (const lay::Part& p : lay::kParts) {
+        out << separator << "    {\"name\": " << json(p.name) << ", \"role\": " << json(roleName(p.role))
+            << ", \"ball\": " << p.ball << ", \"left\": " << p.place.left << ", \"top\": " << p.place.top
+            << ", \"width\": " << p.place.width << ", \"height\": " << p.place.height << ", \"caption\": " << shown(p.caption)
+            << ", \"hint\": " << json(p.hint) << ", \"picture\": " << json(p.picture)
+            << ", \"fontPixels\": " << (p.fontPixels != 0 ? p.fontPixels : lay::kForm1.fontPixels)
+            << ", \"transparent\": " << (p.transparent ? "true" : "false") << "}";
+        separator = ",\n";
+    }
+    out << "\n  ],\n  \"instructions\": " << shown(pimbolo::kInstructions)
+        << ",\n  \"idleBallWarning\": " << shown(pimbolo::kIdleBallWarning)
+        << ",\n  \"timerRefused\": " << shown(pimbolo::kTimerRefused) << ",\n  \"verdicts\": [";
+    for (std::int32_t count = 0; count <= 81; ++count) out << (count ? ", " : "") << shown(pimbolo::verdictFor(count));
+    out << "],\n  \"countTexts\": [";
+    for (std::int32_t count = 0; count <= 81; ++count) out << (count ? ", " : "") << json(pimbolo::countText(count));
+    out << "],\n  \"page\": {\"ok\": " << json(web::kOk) << ", \"ended\": " << json(web::kEnded)
+        << ", \"playAgain\": " << json(web::kPlayAgain) << ", \"loadFailed\": " << json(web::kLoadFailed)
+        << ", \"pageFailed\": " << json(web::kPageFailed) << ", \"reload\": " << json(web::kReload) << "}\n}\n";
+    return out.str();
+}
+
 bool writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
@@ -164,10 +225,10 @@ bool writeFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-// site_gen TEMPLATE INDEX_HTML CHARACTERS PICTURES MODULE_FILE
+// site_gen TEMPLATE INDEX_HTML CHARACTERS PICTURES MODULE_FILE FACTS
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::cerr << "usage: site_gen template.html index.html characters.txt pictures.txt module.wasm\n";
+    if (argc != 7) {
+        std::cerr << "usage: site_gen template.html index.html characters.txt pictures.txt module.wasm facts.json\n";
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -177,7 +238,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!writeFile(argv[2], page(templateText)) || !writeFile(argv[3], shownCharacters(argv[5])) ||
-        !writeFile(argv[4], picturesList())) {
+        !writeFile(argv[4], picturesList()) || !writeFile(argv[6], facts(argv[5]))) {
         std::cerr << "site_gen: cannot write its output\n";
         return 1;
     }

@@ -69,7 +69,10 @@ export async function launch({browser = 'chromium', scale = 1} = {}) {
 
 // Opens the game and waits until its window is up; collects the console's errors and the page's.
 export async function openGame(browser, url, {beforeLoad} = {}) {
-    const page = await browser.newPage();
+    // A context of its own: no service worker or cache left behind by another test.
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    page.once('close', () => { context.close().catch(() => {}); });
     const errors = [];
     page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
     page.on('pageerror', (error) => errors.push(String(error)));
@@ -78,3 +81,7 @@ export async function openGame(browser, url, {beforeLoad} = {}) {
     await page.waitForFunction(() => document.body.classList.contains('ready') && document.fonts.status === 'loaded');
     return {page, errors};
 }
+
+// What the page must show, as the build's generator read it from the layout table and the rules.
+export const facts = JSON.parse(
+    (await import('node:fs')).readFileSync(process.env.PIMBOLO_FACTS || path.join(root, 'build/web/web/generated/facts.json'), 'utf8'));

@@ -1,0 +1,425 @@
+// page.test.mjs: the game page in a real headless Chromium, driven with real mouse and key events.
+import assert from 'node:assert/strict';
+import {readFileSync} from 'node:fs';
+import path from 'node:path';
+import {after, before, describe, it} from 'node:test';
+import {facts, launch, openGame, root, serve} from './harness.mjs';
+
+const codePoints = (text) => [...text].map((c) => 'U+' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0'));
+const sameText = (actual, expected, what) => assert.deepEqual(codePoints(actual), codePoints(expected), what);
+const part = (role, ball = 0) => facts.parts.find((p) => p.role === role && p.ball === ball);
+
+let server;
+before(async () => { server = await serve(); });
+after(async () => { await server.stop(); });
+
+// Where a part is now, relative to Form1, in CSS pixels.
+function rectOf(page, id) {
+    return page.evaluate((id) => {
+        const form = document.getElementById('Form1').getBoundingClientRect();
+        const r = document.getElementById(id).getBoundingClientRect();
+        return {left: r.left - form.left, top: r.top - form.top, width: r.width, height: r.height};
+    }, id);
+}
+
+// A point inside a part, in page coordinates; fx and fy are fractions of its size.
+async function pointIn(page, id, fx = 0.5, fy = 0.5) {
+    return page.evaluate((id, fx, fy) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return {x: r.left + r.width * fx, y: r.top + r.height * fy};
+    }, id, fx, fy);
+}
+
+async function click(page, id, options) {
+    const at = await pointIn(page, id);
+    await page.mouse.click(at.x, at.y, options);
+}
+
+// Ticks as the page's timer delivers them.
+async function watchTicks(page) {
+    await page.evaluate(() => {
+        window.ticks = 0;
+        Module.onTimer1Tick = () => { window.ticks += 1; };
+    });
+}
+const ticks = (page) => page.evaluate(() => window.ticks);
+async function nextTicks(page, n = 1) {
+    const from = await ticks(page);
+    await page.waitForFunction((until) => window.ticks >= until, {timeout: 5000}, from + n);
+    // The tick's handler has run by the time the page polls again.
+    await page.evaluate(() => new Promise((done) => setTimeout(done, 0)));
+}
+
+const label1 = (page) => page.$eval('#Label1', (e) => e.textContent);
+const countShown = async (page) => parseInt(await label1(page), 10);
+const boxOpen = (page) => page.$eval('#box', (e) => e.open);
+const enabled = (page, id) => page.$eval('#' + id, (e) => !e.disabled);
+const focused = (page) => page.evaluate(() => document.activeElement?.id);
+
+async function waitForBox(page, timeout = 20000) {
+    await page.waitForFunction(() => document.getElementById('box').open, {timeout});
+    return page.evaluate(() => {
+        const box = document.getElementById('box');
+        const r = box.getBoundingClientRect();
+        return {
+            caption: box.querySelector('.caption').textContent,
+            text: box.querySelector('.text').textContent,
+            centre: {x: r.left + r.width / 2, y: r.top + r.height / 2},
+            viewport: {x: innerWidth / 2, y: innerHeight / 2},
+            button: box.querySelector('button').textContent,
+            focused: document.activeElement === box.querySelector('button'),
+        };
+    });
+}
+
+// The stored picture's pixels as RGBA rows from the top: 4 or 8 bits per pixel, uncompressed.
+function storedPicture(file) {
+    const data = readFileSync(path.join(root, 'pictures', file));
+    const header = 14;
+    const width = data.readInt32LE(header + 4), height = data.readInt32LE(header + 8);
+    const bits = data.readUInt16LE(header + 14);
+    const colours = data.readUInt32LE(header + 32) || (1 << bits);
+    const palette = [];
+    for (let i = 0; i < colours; i++) {
+        const at = header + data.readUInt32LE(header) + 4 * i;
+        palette.push([data[at + 2], data[at + 1], data[at]]);
+    }
+    const pixelsAt = data.readUInt32LE(10);
+    const stride = Math.ceil(width * bits / 32) * 4;
+    const rows = [];
+    for (let y = 0; y < Math.abs(height); y++) {
+        const row = [];
+        const start = pixelsAt + (height > 0 ? Math.abs(height) - 1 - y : y) * stride;
+        for (let x = 0; x < width; x++) {
+            const bit = x * bits;
+            row.push(palette[(data[start + (bit >> 3)] >> (8 - bits - (bit & 7))) & ((1 << bits) - 1)]);
+        }
+        rows.push(row);
+    }
+    return rows;
+}
+
+// A screenshot of a page rectangle, as device pixels.
+async function screenPixels(page, clip) {
+    const png = await page.screenshot({clip, encoding: 'base64'});
+    return page.evaluate(async (png) => {
+        const image = new Image();
+        image.src = 'data:image/png;base64,' + png;
+        await image.decode();
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        return {width: image.width, height: image.height,
+                data: Array.from(context.getImageData(0, 0, image.width, image.height).data)};
+    }, png);
+}
+
+describe('the page in Chromium', () => {
+    let browser;
+    before(async () => { browser = await launch(); });
+    after(async () => { await browser.close(); });
+
+    it('builds the window from the layout table: places, stacking, captions, hints and fonts', async () => {
+        const {page, errors} = await openGame(browser, server.url);
+        sameText(await page.title(), facts.caption, 'document title');
+        assert.match(await page.$eval('link[rel=icon]', (e) => e.getAttribute('href')), new RegExp(facts.form.icon + '$'));
+        const form = await page.$eval('#Form1', (e) => {
+            const probe = document.createElement('div');
+            probe.style.background = 'ButtonFace';
+            document.body.append(probe);
+            const buttonFace = getComputedStyle(probe).backgroundColor;
+            probe.remove();
+            const r = e.getBoundingClientRect();
+            return {width: r.width, height: r.height, background: getComputedStyle(e).backgroundColor, buttonFace};
+        });
+        assert.deepEqual([form.width, form.height], [facts.form.width, facts.form.height]);
+        assert.equal(form.background, form.buttonFace);
+
+        const kinds = {Ball: 'IMG', FloorBar: 'IMG', CountLabel: 'DIV', InstructionsLabel: 'DIV', StartButton: 'BUTTON', EndButton: 'BUTTON'};
+        let layers = [];
+        for (const p of facts.parts) {
+            assert.deepEqual(await rectOf(page, p.name), {left: p.left, top: p.top, width: p.width, height: p.height}, p.name);
+            const e = await page.$eval('#' + p.name, (e) => ({
+                tag: e.tagName, z: Number(getComputedStyle(e).zIndex), hint: e.getAttribute('title') ?? '',
+                font: getComputedStyle(e).fontSize, family: getComputedStyle(e).fontFamily, parent: e.parentElement.id,
+            }));
+            assert.equal(e.tag, kinds[p.role], p.name);
+            assert.equal(e.parent, 'Form1', p.name);
+            sameText(e.hint, p.hint, p.name + ' hint');
+            assert.equal(e.font, p.fontPixels + 'px', p.name);
+            assert.match(e.family, /^"Pimbolo P Gothic"/, p.name);
+            layers.push({name: p.name, z: e.z, button: e.tag === 'BUTTON'});
+        }
+        // Later parts above earlier ones, and the buttons above every picture and label.
+        for (let i = 1; i < layers.length; i++) assert.ok(layers[i].z > layers[i - 1].z, layers[i].name);
+        const topOfRest = Math.max(...layers.filter((l) => !l.button).map((l) => l.z));
+        for (const l of layers.filter((l) => l.button)) assert.ok(l.z > topOfRest, l.name);
+        // The floor bar covers a ball that sank behind it.
+        const covered = await page.evaluate((ball, floor) => {
+            const b = document.getElementById(ball);
+            b.style.top = '330px';
+            const r = b.getBoundingClientRect();
+            const hit = document.elementFromPoint(r.left + 16, r.top + 20).id;
+            b.style.top = '280px';
+            return hit;
+        }, part('Ball', 9).name, part('FloorBar').name);
+        assert.equal(covered, part('FloorBar').name);
+        assert.ok(await page.evaluate(() => document.fonts.check('12px "Pimbolo P Gothic"', '回数')));
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    it('shows the game texts exactly, breaking lines only at the game\'s line breaks', async () => {
+        const {page, errors} = await openGame(browser, server.url);
+        for (const p of facts.parts.filter((p) => p.role !== 'Ball' && p.role !== 'FloorBar')) {
+            const expected = p.role === 'InstructionsLabel' ? facts.instructions : p.caption;
+            sameText(await page.$eval('#' + p.name, (e) => e.textContent), expected, p.name);
+        }
+        // One rendered line per line of text, none wider than its label.
+        const lines = await page.evaluate((ids) => ids.map((id) => {
+            const e = document.getElementById(id);
+            const range = document.createRange();
+            range.selectNodeContents(e);
+            const rects = [...range.getClientRects()].filter((r) => r.width > 0);
+            const box = e.getBoundingClientRect();
+            return {id, lines: new Set(rects.map((r) => Math.round(r.top))).size,
+                    inside: rects.every((r) => r.right <= box.right + 0.5 && r.bottom <= box.bottom + 0.5)};
+        }), [part('CountLabel').name, part('InstructionsLabel').name]);
+        assert.deepEqual(lines, [
+            {id: part('CountLabel').name, lines: 1, inside: true},
+            {id: part('InstructionsLabel').name, lines: facts.instructions.split('\n').length, inside: true},
+        ]);
+        // A three-digit count still fits on one line.
+        const wide = await page.$eval('#' + part('CountLabel').name, (e, text) => {
+            const old = e.textContent;
+            e.textContent = text;
+            const fits = e.scrollWidth <= e.clientWidth && e.scrollHeight <= e.clientHeight;
+            e.textContent = old;
+            return fits;
+        }, facts.countTexts[80].replace('80', '888'));
+        assert.ok(wide);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    it('plays a whole game to its verdict box; the box is modal, centred and closed by Enter', async () => {
+        const {page, errors} = await openGame(browser, server.url);
+        await watchTicks(page);
+        await click(page, part('StartButton').name);
+        assert.equal(await enabled(page, part('StartButton').name), false);
+        await click(page, part('Ball', 1).name);
+        const box = await waitForBox(page);
+        sameText(box.caption, facts.title, 'box caption');
+        sameText(box.text, facts.verdicts[1], 'verdict');
+        assert.equal(box.button, facts.page.ok);
+        assert.ok(box.focused, 'OK has the focus');
+        assert.ok(Math.abs(box.centre.x - box.viewport.x) <= 1 && Math.abs(box.centre.y - box.viewport.y) <= 1,
+            JSON.stringify(box));
+        // While the box is open the window takes no input.
+        await click(page, part('StartButton').name);
+        await click(page, part('Ball', 2).name);
+        await page.keyboard.press('Enter');
+        assert.equal(await boxOpen(page), false);
+        const ticksAfter = await ticks(page);
+        await new Promise((done) => setTimeout(done, 300));
+        assert.equal(await ticks(page), ticksAfter, 'no game started behind the box');
+        assert.equal(await enabled(page, part('StartButton').name), true);
+        assert.equal(await enabled(page, part('EndButton').name), true);
+        sameText(await label1(page), facts.countTexts[1], 'Label1');
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    it('stops a game with the idle-ball warning at the 21st click; Escape closes it', async () => {
+        const {page, errors} = await openGame(browser, server.url);
+        await watchTicks(page);
+        await click(page, part('StartButton').name);
+        // Balls 1 to 8 in turn, so that no two clicks on one ball make a double-click; ball 9 idles.
+        for (let n = 0; n < 21; n++) {
+            await click(page, part('Ball', (n % 8) + 1).name);
+            await new Promise((done) => setTimeout(done, 70));
+        }
+        const box = await waitForBox(page, 5000);
+        sameText(box.text, facts.idleBallWarning, 'warning');
+        sameText(box.caption, facts.title, 'box caption');
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => !document.getElementById('box').open);
+        sameText(await label1(page), facts.countTexts[21], 'Label1');
+        assert.equal(await enabled(page, part('StartButton').name), true);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    it('counts clicks by the desktop\'s gesture rules, through real mouse events', async () => {
+        const {page, errors} = await openGame(browser, server.url);
+        await watchTicks(page);
+        await click(page, part('StartButton').name);
+        const mouse = page.mouse;
+        const cases = [
+            {what: 'a left press and release on the ball', ball: 2, counts: 1, act: async (c) => { await mouse.click(c.x, c.y); }},
+            {what: 'released outside the ball', ball: 3, counts: 0, act: async (c) => {
+                await mouse.move(c.x, c.y); await mouse.down(); await mouse.move(c.x, c.y - 60); await mouse.up(); }},
+            {what: 'left and came back before the release', ball: 7, counts: 1, act: async (c) => {
+                await mouse.move(c.x, c.y); await mouse.down(); await mouse.move(c.x + 60, c.y);
+                await mouse.move(c.x, c.y); await mouse.up(); }},
+            {what: 'the right button', ball: 4, counts: 0, act: async (c) => { await mouse.click(c.x, c.y, {button: 'right'}); }},
+            {what: 'the middle button', ball: 4, counts: 0, act: async (c) => { await mouse.click(c.x, c.y, {button: 'middle'}); }},
+            {what: 'a quick double-click counts once', ball: 4, counts: 1, act: async (c) => { await mouse.click(c.x, c.y, {count: 2}); }},
+            {what: 'a see-through corner of the picture', ball: 5, counts: 1, corner: true, act: async (c) => { await mouse.click(c.x, c.y); }},
+            {what: 'pressed beside the ball, released on it', ball: 6, counts: 0, act: async (c) => {
+                await mouse.move(c.x, c.y - 80); await mouse.down(); await mouse.move(c.x, c.y); await mouse.up(); }},
+            {what: 'the ball moved away before the release', ball: 2, counts: 0, bottomRow: true, act: async (c) => {
+                await mouse.move(c.x, c.y); await mouse.down(); await nextTicks(page, 2); await mouse.up(); }},
+        ];
+        for (const c of cases) {
+            await nextTicks(page);
+            const before = await countShown(page);
+            const at = await pointIn(page, part('Ball', c.ball).name, c.corner ? 0.5 / 32 : 0.5, c.bottomRow ? 31.5 / 32 : 0.5);
+            await c.act(at);
+            await nextTicks(page);
+            assert.equal(await countShown(page) - before, c.counts, c.what);
+        }
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    it('starts with the focus on Start; Tab moves between the buttons; Space and Enter press them', async () => {
+        const {page, errors} = await openGame(browser, server.url);
+        await page.goto(server.url + '?again', {waitUntil: 'load'});  // a page with history cannot close itself
+        await page.waitForFunction(() => document.body.classList.contains('ready'));
+        const start = part('StartButton').name, end = part('EndButton').name;
+        assert.equal(await focused(page), start);
+        const moves = [['Tab', end], ['Tab', start], ['Shift+Tab', end], ['Shift+Tab', start]];
+        for (const [key, to] of moves) {
+            if (key === 'Shift+Tab') {
+                await page.keyboard.down('Shift'); await page.keyboard.press('Tab'); await page.keyboard.up('Shift');
+            } else {
+                await page.keyboard.press(key);
+            }
+            assert.equal(await focused(page), to, key);
+        }
+        await page.keyboard.press('Space');
+        assert.equal(await enabled(page, start), false, 'Space pressed Start');
+        assert.equal(await focused(page), facts.form.name, 'a disabled Start gives the focus to the window');
+        await page.keyboard.press('Space');
+        await page.keyboard.press('Enter');
+        assert.ok(await page.$('#' + facts.form.name), 'Space and Enter on the window press nothing');
+        await page.keyboard.press('Tab');
+        assert.equal(await focused(page), end, 'Tab from the window reaches the first enabled button');
+        await page.keyboard.press('Enter');
+        await page.waitForSelector('#ended:not([hidden])');
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    it('ends the game with End: the page closes, or gives way to a notice where it may not', async () => {
+        // Opened by the game's own page, the window may close itself.
+        const {page: opener, errors} = await openGame(browser, server.url);
+        const popupOpened = new Promise((resolve) => opener.once('popup', resolve));
+        await opener.evaluate((url) => { window.open(url, '_blank', 'popup'); }, server.url);
+        const popup = await popupOpened;
+        await popup.waitForFunction(() => document.body.classList.contains('ready'));
+        const closed = new Promise((resolve) => popup.once('close', resolve));
+        await click(popup, part('StartButton').name);
+        await click(popup, part('EndButton').name);
+        await closed;
+
+        // With history behind it, the browser keeps it open: a notice, and nothing runs on.
+        const page = opener;
+        await page.goto(server.url + '?again', {waitUntil: 'load'});
+        await page.waitForFunction(() => document.body.classList.contains('ready'));
+        await watchTicks(page);
+        await click(page, part('StartButton').name);
+        await nextTicks(page);
+        await click(page, part('EndButton').name);
+        const notice = await page.$eval('#ended', (e) => ({hidden: e.hidden, text: e.textContent, link: e.querySelector('a').getAttribute('href')}));
+        assert.equal(notice.hidden, false);
+        assert.ok(notice.text.includes(facts.page.ended) && notice.text.includes(facts.page.playAgain));
+        assert.equal(notice.link, './');
+        assert.equal(await page.$('#' + facts.form.name), null, 'the game area is gone');
+        assert.equal(await boxOpen(page), false, 'no verdict');
+        const ticksAfter = await ticks(page);
+        await new Promise((done) => setTimeout(done, 300));
+        assert.equal(await ticks(page), ticksAfter, 'the timer stopped');
+        assert.deepEqual(errors.filter((e) => !/Scripts may close only the windows/.test(e)), []);
+        await page.close();
+    });
+
+    it('shows a refused timer in the error box and lets the player start again', async () => {
+        const {page, errors} = await openGame(browser, server.url);
+        await watchTicks(page);
+        await page.evaluate(() => { Module.refuseTimers = true; });
+        await click(page, part('StartButton').name);
+        const box = await waitForBox(page, 5000);
+        sameText(box.text, facts.timerRefused, 'error text');
+        await page.keyboard.press('Enter');
+        assert.equal(await enabled(page, part('StartButton').name), true);
+        assert.equal(await enabled(page, part('EndButton').name), true);
+        await page.evaluate(() => { Module.refuseTimers = false; });
+        await click(page, part('StartButton').name);
+        await nextTicks(page);
+        assert.equal(await enabled(page, part('StartButton').name), false, 'the next Start plays');
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    it('says so on the page when the game cannot load or fails, never a blank page', async () => {
+        const page = await (await browser.createBrowserContext()).newPage();
+        await page.setRequestInterception(true);
+        page.on('request', (request) => (request.url().endsWith('.wasm') ? request.abort() : request.continue()));
+        await page.goto(server.url, {waitUntil: 'load'});
+        await page.waitForSelector('#failure:not([hidden])', {visible: true});
+        sameText(await page.$eval('#failure .message', (e) => e.textContent), facts.page.loadFailed, 'load failure');
+        await page.close();
+
+        const {page: running} = await openGame(browser, server.url);
+        await watchTicks(running);
+        await click(running, part('StartButton').name);
+        await running.evaluate(() => setTimeout(() => { throw new Error('a fault in the page'); }, 0));
+        await running.waitForSelector('#failure:not([hidden])', {visible: true});
+        sameText(await running.$eval('#failure .message', (e) => e.textContent), facts.page.pageFailed, 'page failure');
+        const ticksAfter = await ticks(running);
+        await new Promise((done) => setTimeout(done, 300));
+        assert.equal(await ticks(running), ticksAfter, 'the game stopped');
+        await running.close();
+    });
+});
+
+for (const scale of [1, 2]) {
+    describe(`the pictures at a device-pixel ratio of ${scale}`, () => {
+        let browser;
+        before(async () => { browser = await launch({scale}); });
+        after(async () => { await browser.close(); });
+
+        it('draws every ball pixel exactly, white see-through, and the floor solid', async () => {
+            const {page, errors} = await openGame(browser, server.url);
+            const origin = await page.$eval('#Form1', (e) => { const r = e.getBoundingClientRect(); return {x: r.left, y: r.top}; });
+            const background = (await screenPixels(page, {x: origin.x + 2, y: origin.y + 2, width: 1, height: 1})).data.slice(0, 3);
+            for (const p of facts.parts.filter((p) => p.role === 'Ball' || p.role === 'FloorBar')) {
+                const stored = storedPicture(p.picture);
+                const key = stored[stored.length - 1][0].join();
+                const shot = await screenPixels(page, {x: origin.x + p.left, y: origin.y + p.top, width: p.width, height: p.height});
+                assert.deepEqual([shot.width, shot.height], [p.width * scale, p.height * scale]);
+                let wrong = 0, first = '';
+                for (let y = 0; y < shot.height; y++) {
+                    for (let x = 0; x < shot.width; x++) {
+                        // Stretched pictures map each device pixel back to its source pixel.
+                        const sx = Math.floor(x / scale * stored[0].length / p.width);
+                        const sy = Math.floor(y / scale * stored.length / p.height);
+                        const source = stored[sy][sx];
+                        const expected = p.transparent && source.join() === key ? background : source;
+                        const at = (y * shot.width + x) * 4;
+                        const got = shot.data.slice(at, at + 3);
+                        if (got.join() !== expected.join()) {
+                            if (!wrong) first = `${p.name} (${x},${y}): ${got} for ${expected}`;
+                            wrong++;
+                        }
+                    }
+                }
+                assert.equal(wrong, 0, first);
+            }
+            assert.deepEqual(errors, []);
+            await page.close();
+        });
+    });
+}
