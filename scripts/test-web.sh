@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# test-web.sh: the web stage of the tests: builds the game page, runs the rules' tests as WebAssembly
+# under node, then the page's tests in headless browsers; ends with "N passed, N failed".
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh web
+export NODE_PATH=/usr/share/nodejs  # emscripten's own node modules, whatever node is first on PATH
+jobs=$(nproc)
+
+echo "== the page's test tools (npm ci, pinned by tests/web/package-lock.json)"
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+
+echo "== the game page, built with emscripten"
+mkdir -p build/web
+log=build/web/test-build.log
+{ cmake --preset web -DBUILD_TESTING=ON && cmake --build --preset web -j "$jobs"; } >"$log" 2>&1 ||
+    { tail -n 60 "$log" >&2; echo "FAIL: the web build failed; its log is $log" >&2; echo "0 passed, 1 failed"; exit 1; }
+
+passed=0
+failed=0
+echo "== the rules' tests as WebAssembly under node"
+core_log=build/web/core-tests.log
+if ctest --preset web -LE browser -j "$jobs" >"$core_log" 2>&1; then core_ok=1; else core_ok=0; fi
+summary=$(grep -E '^[0-9]+% tests passed' "$core_log" || true)
+echo "${summary:-no ctest summary; see $core_log}"
+total=$(sed -nE 's/.* out of ([0-9]+)$/\1/p' <<<"$summary")
+bad=$(sed -nE 's/.*, ([0-9]+) tests failed out of.*/\1/p' <<<"$summary")
+passed=$((passed + ${total:-0} - ${bad:-0}))
+failed=$((failed + ${bad:-0}))
+if [ "$core_ok" -eq 0 ]; then
+    grep -E 'Failed|\*\*\*' "$core_log" | head -n 40 >&2 || true
+    [ -n "$summary" ] || failed=$((failed + 1))
+fi
+
+echo "== the page in headless Chromium and Firefox"
+browser_log=build/web/browser-tests.tap
+export PIMBOLO_SITE=$PWD/build/web/site PIMBOLO_FACTS=$PWD/build/web/web/generated/facts.json
+set +e
+node --test --test-concurrency=1 --test-reporter=spec --test-reporter-destination=stdout \
+    --test-reporter=tap --test-reporter-destination="$browser_log" tests/web/*.test.mjs
+set -e
+page_passed=$(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$browser_log")
+page_failed=$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$browser_log")
+[ -n "$page_passed" ] || page_failed=$((${page_failed:-0} + 1))
+passed=$((passed + ${page_passed:-0}))
+failed=$((failed + ${page_failed:-0}))
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
