@@ -16,13 +16,15 @@
 
 namespace {
 
+using pimbolo::layout::Role;
+
 void clickBall(Form1& form, int ball) {
-    const QWidget* image = form.findChild<QWidget*>(QStringLiteral("Image%1").arg(ball));
+    const QWidget* image = form.widgetFor(Role::Ball, ball);
     QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, image->geometry().center());
 }
 
 void pressStart(Form1& form) {
-    const QWidget* start = form.findChild<QWidget*>(QStringLiteral("Button1"));
+    const QWidget* start = form.widgetFor(Role::StartButton);
     QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, start->geometry().center());
 }
 

@@ -5,10 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh bench
-cmake --preset release -DBUILD_TESTING=OFF -DPIMBOLO_BENCH=ON >/dev/null
-cmake --build --preset release -j "$(nproc)" >/dev/null
-b=$PWD/build/release/bench
-game=$PWD/build/release/qt/pimbolo
+# A release build of its own, so that the benchmarks never change the release tree's settings.
+tree=build/bench
+cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DPIMBOLO_BENCH=ON >/dev/null
+cmake --build "$tree" -j "${PIMBOLO_JOBS:-$(nproc)}" >/dev/null
+b=$PWD/$tree/bench
+game=$PWD/$tree/qt/pimbolo
 source scripts/screen.sh
 start_screen
 export QT_QPA_PLATFORM=xcb

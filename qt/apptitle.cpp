@@ -1,13 +1,11 @@
-// apptitle.cpp: the application title rule.
+// apptitle.cpp: the application title rule, lower-cased by Qt.
 #include "apptitle.h"
 
-#include <QFileInfo>
+#include "pimbolo/app_title.h"
+#include "qtext.h"
 
 QString applicationTitle(const QString& programFilePath) {
-    QString name = QFileInfo(programFilePath).fileName();
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot >= 0) name.truncate(dot);
-    if (name.isEmpty()) return name;
-    const qsizetype first = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
-    return name.left(first) + name.mid(first).toLower();
+    const QByteArray path = programFilePath.toUtf8();
+    const pimbolo::TitleParts parts = pimbolo::applicationTitleParts({path.constData(), std::size_t(path.size())});
+    return qtext(parts.first) + qtext(parts.rest).toLower();
 }

@@ -3,6 +3,6 @@
 
 #include <QString>
 
-// "/usr/games/PIMBOLO.bin.x" gives "Pimbolo": no folder, nothing from the first dot on, and every
-// character after the first in lower case.
+// "/usr/games/PIMBOLO.bin.x" gives "Pimbolo". The game's rule cuts the name; Qt lower-cases the
+// rest with the Unicode case mappings (full-width letters too), which the rules leave to the platform.
 QString applicationTitle(const QString& programFilePath);

@@ -1,18 +1,46 @@
-// form1.cpp: building Form1 from its layout and wiring its events to the rules.
+// form1.cpp: building Form1 from its layout and wiring its mouse, keys and timer to the rules.
 #include "form1.h"
 
 #include <QIcon>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QScreen>
+#include <algorithm>
+#include <optional>
 
 #include "label.h"
 #include "messagebox.h"
 #include "parts.h"
 #include "picture.h"
+#include "pimbolo/dispatch.h"
 #include "pushbutton.h"
 #include "qtext.h"
 #include "resources.h"
 
 namespace lay = pimbolo::layout;
+using pimbolo::Focus;
+using pimbolo::Key;
+
+namespace {
+
+std::size_t index(int ball) { return static_cast<std::size_t>(ball - 1); }
+
+// The keys the game's focus rules decide; others (and these with Ctrl or Alt) are Qt's own.
+std::optional<Key> keyOf(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    switch (event.key()) {
+    case Qt::Key_Space: return modifiers == Qt::NoModifier ? std::optional(Key::Space) : std::nullopt;
+    case Qt::Key_Return: return modifiers == Qt::NoModifier ? std::optional(Key::Return) : std::nullopt;
+    case Qt::Key_Enter: return modifiers == Qt::NoModifier ? std::optional(Key::KeypadEnter) : std::nullopt;
+    case Qt::Key_Tab: return modifiers == Qt::NoModifier ? std::optional(Key::Tab) : std::nullopt;
+    case Qt::Key_Backtab: return (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier ? std::optional(Key::BackTab)
+                                                                                     : std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
 
 Form1::Form1(QString applicationTitle, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -29,76 +57,205 @@ Form1::Form1(QString applicationTitle, QWidget* parent)
     setAutoFillBackground(true);
 
     // Created in the table's order, so a later part lies above an earlier one.
-    int ball = 0;
-    for (const lay::Part& part : lay::kParts) {
-        switch (part.kind) {
-        case lay::PartKind::Picture: {
-            auto* picture = new Picture(part, this);
-            if (part.name != "Image10") {
-                const int number = ++ball;
-                balls_[static_cast<std::size_t>(number - 1)] = picture;
-                connect(picture, &Picture::clicked, this, [this, number] {
-                    dispatch([this, number] { rules_.ImageClick(number); });
-                });
-            }
-            break;
-        }
-        case lay::PartKind::Label:
-            (part.name == "Label1" ? label1_ : label2_) = new Label(part, this);
-            break;
-        case lay::PartKind::PushButton:
-            (part.name == "Button1" ? button1_ : button2_) = new PushButton(part, this);
-            break;
-        }
-    }
+    for (std::size_t i = 0; i < lay::kParts.size(); ++i) widgets_[i] = makePart(lay::kParts[i]);
     setTabOrder(button1_, button2_);
+    for (QObject* keys : {static_cast<QObject*>(this), static_cast<QObject*>(button1_), static_cast<QObject*>(button2_)}) {
+        keys->installEventFilter(this);
+    }
     button1_->setFocus();
-    connect(button1_, &QPushButton::clicked, this, [this] { dispatch([this] { rules_.Button1Click(); }); });
-    connect(button2_, &QPushButton::clicked, this, [this] { dispatch([this] { Button2Click(); }); });
+    connect(button1_, &QPushButton::clicked, this, [this] { run([this] { rules_.Button1Click(); }); });
+    connect(button2_, &QPushButton::clicked, this, [this] { run([this] { Button2Click(); }); });
     timer1_.onTick([this] { timer1Tick(); });
+    settled_.setSingleShot(true);
+    settled_.setInterval(100);
+    connect(&settled_, &QTimer::timeout, this, &Form1::keepOnScreen);
 
     rules_.FormCreate();
     move(lay::kForm1.outerLeft, lay::kForm1.outerTop);  // before show, this places the outer frame
 }
 
+QWidget* Form1::makePart(const lay::Part& part) {
+    switch (part.role) {
+    case lay::Role::Ball: {
+        auto* ball = new Picture(part, this);
+        balls_[index(part.ball)] = ball;
+        const pimbolo::TForm1::Handler click = pimbolo::TForm1::imageClickHandler(part.ball);
+        connect(ball, &Picture::clicked, this, [this, click] { run([this, click] { (rules_.*click)(); }); });
+        return ball;
+    }
+    case lay::Role::FloorBar: return new Picture(part, this);
+    case lay::Role::CountLabel: return label1_ = new Label(part, this);
+    case lay::Role::InstructionsLabel: return label2_ = new Label(part, this);
+    case lay::Role::StartButton: return button1_ = new PushButton(part, this);
+    case lay::Role::EndButton: return button2_ = new PushButton(part, this);
+    }
+    return nullptr;
+}
+
+QWidget* Form1::widgetFor(lay::Role role, int ball) const {
+    for (std::size_t i = 0; i < lay::kParts.size(); ++i) {
+        if (lay::kParts[i].role == role && lay::kParts[i].ball == ball) return widgets_[i];
+    }
+    return nullptr;
+}
+
 void Form1::Button2Click() { close(); }
 
 void Form1::timer1Tick() {
-    dispatch([this] { rules_.Timer1Timer(); });
+    run([this] { rules_.Timer1Timer(); });
 }
 
+// An error ends the handler that raised it, the rules stop the game it broke, and the player
+// reads the error's text in an error box; the event loop goes on.
 template <typename Handler>
-void Form1::dispatch(Handler&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        reportError(error);
+void Form1::run(Handler&& handler) {
+    if (const std::optional<std::string> error = pimbolo::dispatch(*this, handler)) {
+        showBox(*error, QMessageBox::Critical);
     }
 }
 
-// With its timer gone a running game would have no ticks and Start would stay disabled; the game
-// stops instead, so the player can start again.
-void Form1::reportError(const std::exception& error) {
-    if (!timer1_.isEnabled()) {
-        button1_->setEnabled(true);
-        button2_->setEnabled(true);
-    }
-    showModalMessage(this, title_, error.what(), QMessageBox::Critical);
+void Form1::showBox(std::string_view text, QMessageBox::Icon icon) {
+    focus_.focusOn(focusNow());
+    focus_.boxOpening();
+    showModalMessage(this, title_, text, icon);
+    giveFocus(focus_.boxClosed());
 }
 
-int Form1::ballTop(int ball) const { return balls_[static_cast<std::size_t>(ball - 1)]->y(); }
+// The mouse on the balls. Qt hands a mouse event to the part under the pointer rounded to whole
+// logical pixels, and gives it that rounded position; on a scaled screen that can be the part
+// beside the ball (at scale 2 a ball's last drawn column rounds onto the next pixel). So the
+// pictures let the mouse through and the window finds the ball at the pointer's exact place, the
+// unrounded scene position (the window's client coordinates).
+Picture* Form1::ballAt(QPointF at) const {
+    for (auto part = widgets_.rbegin(); part != widgets_.rend(); ++part) {
+        if (!(*part)->isVisible() || !drawnPlace(**part).contains({at.x(), at.y()})) continue;
+        const auto ball = std::find(balls_.begin(), balls_.end(), *part);
+        return ball == balls_.end() ? nullptr : *ball;  // a later part covers the balls beneath it
+    }
+    return nullptr;
+}
+
+void Form1::mousePressEvent(QMouseEvent* event) {
+    if (Picture* ball = ballAt(event->scenePosition())) ball->press(event->button());
+}
+
+// The second press of a double-click (Qt sends it as this event, not as a press).
+void Form1::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (Picture* ball = ballAt(event->scenePosition())) ball->doubleClickPress(event->button());
+}
+
+// Every ball hears the release, as the pressed one would with the mouse captured; only a pressed
+// ball can take a click from it.
+void Form1::mouseReleaseEvent(QMouseEvent* event) {
+    for (Picture* ball : balls_) ball->release(event->button(), event->scenePosition());
+}
+
+void Form1::leaveEvent(QEvent* event) {
+    for (Picture* ball : balls_) ball->leave();
+    QWidget::leaveEvent(event);
+}
+
+bool Form1::event(QEvent* event) {
+    // A box opened over the window, or another window took it over, while a ball was pressed:
+    // that press will get no release here.
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowDeactivate) {
+        for (Picture* ball : balls_) ball->captureLost();
+    }
+    return QWidget::event(event);
+}
+
+// Space, Enter and Tab, on the window and on its buttons, do what the focus rules say.
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && pressKey(*static_cast<QKeyEvent*>(event))) return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Form1::pressKey(const QKeyEvent& event) {
+    const std::optional<Key> key = keyOf(event);
+    if (!key) return false;
+    focus_.focusOn(focusNow());
+    const pimbolo::KeyOutcome outcome = focus_.key(*key);
+    switch (outcome.action) {
+    case pimbolo::KeyOutcome::Action::Nothing: return true;
+    case pimbolo::KeyOutcome::Action::MoveFocus:
+        giveFocus(outcome.target, *key == Key::BackTab ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return true;
+    case pimbolo::KeyOutcome::Action::Press:
+        // Space is the button's own: shown pressed while held, clicked on release.
+        if (*key == Key::Space) return false;
+        if (!event.isAutoRepeat()) (outcome.target == Focus::Button1 ? button1_ : button2_)->click();
+        return true;
+    }
+    return false;
+}
+
+Focus Form1::focusNow() const {
+    const QWidget* focused = focusWidget();
+    return focused == button1_ ? Focus::Button1 : focused == button2_ ? Focus::Button2 : Focus::Form;
+}
+
+// A move by Tab makes the style show its focus mark on the button.
+void Form1::giveFocus(Focus focus, Qt::FocusReason reason) {
+    QWidget* target = this;
+    if (focus == Focus::Button1) target = button1_;
+    if (focus == Focus::Button2) target = button2_;
+    if (focusWidget() != target || reason != Qt::OtherFocusReason) target->setFocus(reason);
+}
+
+// The window opens at its laid-out place when it fits there on the screen's usable area, and at
+// the nearest place where it fits whole otherwise: on a small or scaled screen the floor bar would
+// be off the bottom. It is placed once before it is shown, by its size alone, and again once the
+// window manager has framed it and has stopped moving it: while it frames the window, X reports
+// passing places (the window inside its new frame at 0,0) that are no place to fit it from. A
+// Wayland compositor places windows itself and ignores moves.
+void Form1::keepOnScreen() {
+    const QRect frame = frameGeometry();
+    if (frame != geometry()) placing_ = false;  // framed: the last time
+    if (const QScreen* screen = this->screen()) {
+        QRect area = screen->availableGeometry();
+        // Qt gives the frame, its margins and the screen in logical pixels, each rounded: on a scaled
+        // screen the frame may really reach a device pixel or two further, so one logical pixel
+        // stays free.
+        if (devicePixelRatioF() != 1.0) area.adjust(0, 0, -1, -1);
+        const QPoint place = nearestPlaceInside(frame, area);
+        if (place != frame.topLeft()) move(place);
+    }
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (placing_) keepOnScreen();
+}
+
+void Form1::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (placing_ && isVisible()) settled_.start();
+}
+
+int Form1::ballTop(int ball) const { return balls_[index(ball)]->y(); }
 
 // Moving a child repaints exactly the rectangle it left and the one it now covers.
 void Form1::setBallTop(int ball, int top) {
-    Picture* picture = balls_[static_cast<std::size_t>(ball - 1)];
+    Picture* picture = balls_[index(ball)];
     picture->move(picture->x(), top);
 }
 
-void Form1::setButton1Enabled(bool enabled) { button1_->setEnabled(enabled); }
-void Form1::enableButton2() { button2_->setEnabled(true); }
+// The focus leaves a button before it is disabled: Qt would pass it on to the next button, and
+// the next Space or Enter would press that one.
+void Form1::setButton1Enabled(bool enabled) {
+    focus_.focusOn(focusNow());
+    giveFocus(focus_.setEnabled(Focus::Button1, enabled));
+    button1_->setEnabled(enabled);
+}
+
+void Form1::enableButton2() {
+    focus_.setEnabled(Focus::Button2, true);
+    button2_->setEnabled(true);
+}
+
 void Form1::setTimer1Enabled(bool enabled) { timer1_.setEnabled(enabled); }
 void Form1::setTimer1Interval(int milliseconds) { timer1_.setInterval(milliseconds); }
 void Form1::setLabel1Text(std::string_view text) { label1_->setCaption(text); }
 void Form1::setLabel2Text(std::string_view text) { label2_->setCaption(text); }
 void Form1::hideLabel2() { label2_->hide(); }
-void Form1::showMessage(std::string_view text) { showModalMessage(this, title_, text); }
+void Form1::showMessage(std::string_view text) { showBox(text, QMessageBox::NoIcon); }

@@ -1,10 +1,14 @@
 // form1.h: Form1, the game's one window on Qt: built from the layout table, it carries out the
-// rules' window operations and passes clicks and ticks to the rules.
+// rules' window operations and passes clicks, keys and ticks to the rules.
 #pragma once
 
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 
+#include "pimbolo/focus_rules.h"
+#include "pimbolo/form1_layout.h"
 #include "pimbolo/game_window.h"
 #include "pimbolo/tform1.h"
 #include "timer1.h"
@@ -35,21 +39,41 @@ public:
     void timer1Tick();
     Timer1& timer1() { return timer1_; }
     const QString& applicationTitle() const { return title_; }
+    // The widget that plays a part of the layout.
+    QWidget* widgetFor(pimbolo::layout::Role role, int ball = 0) const;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
+    QWidget* makePart(const pimbolo::layout::Part& part);
     void Button2Click();
-    // Runs one event's handler; an error it raises ends that handler and is reported in an error
-    // box, and the event loop goes on.
     template <typename Handler>
-    void dispatch(Handler&& handler);
-    void reportError(const std::exception& error);
+    void run(Handler&& handler);
+    void showBox(std::string_view text, QMessageBox::Icon icon);
+    Picture* ballAt(QPointF at) const;
+    bool pressKey(const QKeyEvent& event);
+    pimbolo::Focus focusNow() const;
+    void giveFocus(pimbolo::Focus focus, Qt::FocusReason reason = Qt::OtherFocusReason);
+    void keepOnScreen();
 
     QString title_;
     pimbolo::TForm1 rules_{*this};
+    pimbolo::FocusRules focus_;
     Timer1 timer1_;
+    std::array<QWidget*, pimbolo::layout::kParts.size()> widgets_{};  // in the table's order
     std::array<Picture*, pimbolo::kBallCount> balls_{};
     Label* label1_ = nullptr;
     Label* label2_ = nullptr;
     PushButton* button1_ = nullptr;
     PushButton* button2_ = nullptr;
+    bool placing_ = true;  // until the window stands framed on the screen
+    QTimer settled_;       // the window manager has stopped moving the window
 };

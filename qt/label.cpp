@@ -2,6 +2,7 @@
 #include "label.h"
 
 #include "parts.h"
+#include "pimbolo/display_text.h"
 #include "qtext.h"
 
 Label::Label(const pimbolo::layout::Part& part, QWidget* parent) : QLabel(parent) {
@@ -20,8 +21,4 @@ void Label::setCaption(std::string_view utf8) {
     if (text != this->text()) setText(text);
 }
 
-QString displayText(std::string_view utf8) {
-    QString text = qtext(utf8);
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
+QString displayText(std::string_view utf8) { return qtext(pimbolo::displayLines(utf8, "\n")); }

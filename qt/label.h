@@ -1,4 +1,4 @@
-// label.h: an opaque label, text from its top-left corner, lines broken at lone carriage returns.
+// label.h: an opaque label, text from its top-left corner, lines broken at the game's line breaks.
 #pragma once
 
 #include <QLabel>
@@ -13,5 +13,5 @@ public:
     void setCaption(std::string_view utf8);
 };
 
-// QLabel shows a lone CR as a space, so the game's CR line breaks become LFs for display.
+// The game's text as Qt shows it: its lone carriage returns become Qt's line breaks.
 QString displayText(std::string_view utf8);

@@ -6,7 +6,7 @@
 #include "startup.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = openApplication(argc, argv);
     setUpApplication();
     Form1 form(applicationTitle(QCoreApplication::applicationFilePath()));
     form.show();

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "label.h"
+#include "parts.h"
 
 GameMessageBox::GameMessageBox(QWidget* parent, const QString& title, std::string_view text, Icon icon)
     : QMessageBox(parent) {
@@ -20,8 +21,9 @@ GameMessageBox::GameMessageBox(QWidget* parent, const QString& title, std::strin
     setEscapeButton(ok);
 }
 
-// Qt centres a box on its parent window; this one belongs in the middle of the screen. The window
-// manager's frame is known only once the box is up, so it is centred again then.
+// Qt centres a box on its parent window; this one belongs in the middle of the screen, and whole
+// on it however small or scaled the screen. The window manager's frame is known only once the box
+// is up, so it is placed again then.
 void GameMessageBox::showEvent(QShowEvent* event) {
     QMessageBox::showEvent(event);
     centreOnScreen();
@@ -31,8 +33,9 @@ void GameMessageBox::showEvent(QShowEvent* event) {
 void GameMessageBox::centreOnScreen() {
     if (QScreen* s = screen()) {
         QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
+        const QRect area = s->availableGeometry();
+        frame.moveCenter(area.center());
+        move(nearestPlaceInside(frame, area));
     }
 }
 

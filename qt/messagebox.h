@@ -1,5 +1,5 @@
 // messagebox.h: the game's plain modal message box: the application title as caption, one OK button
-// that Enter and Escape press, centred on the screen.
+// that Enter and Escape press, centred on the screen and whole on it.
 #pragma once
 
 #include <QMessageBox>

@@ -1,7 +1,8 @@
-// parts.cpp: fonts and the settings shared by every part.
+// parts.cpp: fonts, the settings shared by every part, and where a part lands in device pixels.
 #include "parts.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "qtext.h"
 
@@ -21,4 +22,23 @@ void applyPart(QWidget& widget, const pimbolo::layout::Part& part) {
     widget.setGeometry(part.place.left, part.place.top, part.place.width, part.place.height);
     if (!part.hint.empty()) widget.setToolTip(qtext(part.hint));  // screen readers read it as the description
     if (part.fontPixels != 0) widget.setFont(gameFont(part.fontPixels));
+}
+
+QRect devicePlace(const QWidget& part) {
+    const qreal ratio = part.devicePixelRatioF();
+    const QPoint at = part.isWindow() ? QPoint() : part.parentWidget()->mapTo(part.window(), part.pos());
+    return {qRound(at.x() * ratio), qRound(at.y() * ratio), qRound(part.width() * ratio),
+            qRound(part.height() * ratio)};
+}
+
+pimbolo::RectF drawnPlace(const QWidget& part) {
+    const qreal ratio = part.devicePixelRatioF();
+    const QRect device = devicePlace(part);
+    return {device.x() / ratio, device.y() / ratio, device.width() / ratio, device.height() / ratio};
+}
+
+QPoint nearestPlaceInside(const QRect& frame, const QRect& area) {
+    const int x = std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+    const int y = std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    return {x, y};
 }

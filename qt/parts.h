@@ -1,9 +1,12 @@
-// parts.h: what every part of the window takes from its layout row: name, place, hint and font.
+// parts.h: what every part of the window takes from its layout row (name, place, hint, font), and
+// the device pixels it covers on a scaled screen.
 #pragma once
 
 #include <QFont>
+#include <QRect>
 #include <QWidget>
 
+#include "pimbolo/click_gesture.h"
 #include "pimbolo/form1_layout.h"
 
 // The design's font is not on Linux: ask for it first, then for its metric twin and other Japanese
@@ -11,3 +14,13 @@
 QFont gameFont(int pixels);
 
 void applyPart(QWidget& widget, const pimbolo::layout::Part& part);
+
+// A part's place in the window in device pixels: each of its edge and size scaled and rounded to a
+// whole device pixel, as Qt rounds the area it repaints for it.
+QRect devicePlace(const QWidget& part);
+// The same place in the window's client coordinates, unrounded: where the part's pixels are drawn.
+pimbolo::RectF drawnPlace(const QWidget& part);
+
+// The nearest place to frame's own where a window's frame fits whole inside area; a frame larger
+// than the area keeps its top-left corner (and so its title bar) inside it.
+QPoint nearestPlaceInside(const QRect& frame, const QRect& area);

@@ -1,10 +1,12 @@
-// picture.h: a picture part: a stored bitmap, transparent by its bottom-left colour or stretched,
-// and the ball's click: left press on it, left release still inside it.
+// picture.h: a picture part: a stored bitmap, see-through where it has its bottom-left colour, or
+// stretched to its place; a ball's picture also tells a click on it from the mouse it is given.
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
+#include "pimbolo/click_gesture.h"
 #include "pimbolo/form1_layout.h"
 
 class Picture final : public QWidget {
@@ -12,16 +14,25 @@ class Picture final : public QWidget {
 public:
     Picture(const pimbolo::layout::Part& part, QWidget* parent);
 
+    // The mouse as the window hands it on, with the pointer's exact place in the window's client
+    // coordinates (the window finds the ball under it; see Form1).
+    void press(Qt::MouseButton button);
+    void doubleClickPress(Qt::MouseButton button);
+    void release(Qt::MouseButton button, QPointF at);  // emits clicked() when it completes a click
+    void leave();
+    void captureLost();
+
 signals:
     void clicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    QPixmap pixmap_;
-    bool pressed_ = false;
+    const QPixmap& atDeviceSize(qreal ratio);
+
+    QImage image_;      // as stored, its key colour made see-through
+    QPixmap scaled_;    // image_ at the device size it was last drawn at
+    bool stretch_;
+    pimbolo::ClickGesture gesture_;
 };

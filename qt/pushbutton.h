@@ -1,5 +1,5 @@
-// pushbutton.h: a push button that also clicks on Enter or Return while it has the focus, as
-// buttons on the game's home desktop do (a Qt button outside a dialog takes only Space).
+// pushbutton.h: the Start and End buttons. Their keys (Space, Enter, keypad Enter, Tab) are the
+// window's to decide, by the game's focus rules (see Form1).
 #pragma once
 
 #include <QPushButton>
@@ -10,7 +10,4 @@ class PushButton final : public QPushButton {
     Q_OBJECT
 public:
     PushButton(const pimbolo::layout::Part& part, QWidget* parent);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };

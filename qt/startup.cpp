@@ -1,8 +1,69 @@
-// startup.cpp: application-wide settings of the game.
+// startup.cpp: opening the application, and the game's application-wide settings.
 #include "startup.h"
 
 #include <QGuiApplication>
 #include <QPixmapCache>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct HeldMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+
+// Qt's messages while it opens the display. The handler Qt calls is a plain function, so what it
+// needs lives here, for that one moment.
+struct Opening {
+    QtMessageHandler previous = nullptr;
+    std::vector<HeldMessage> held;
+};
+Opening* opening = nullptr;
+
+// The display Qt tried: the Wayland one first where Qt was asked for Wayland.
+std::string displayName() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const bool wayland = platform != nullptr && std::string_view(platform).starts_with("wayland");
+    for (const char* variable : {wayland ? "WAYLAND_DISPLAY" : "DISPLAY", wayland ? "DISPLAY" : "WAYLAND_DISPLAY"}) {
+        if (const char* name = std::getenv(variable); name != nullptr && *name != '\0') {
+            return '"' + std::string(name) + '"';
+        }
+    }
+    return "(neither DISPLAY nor WAYLAND_DISPLAY is set)";
+}
+
+// Qt warns about each platform it fails to open and then ends the program: the warnings are held
+// back, and the end is the game's one line. std::_Exit leaves no core and runs no clean-up of a
+// half-built application.
+void holdWhileOpening(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s: cannot open the display %s; start it from a desktop session\n",
+                     PIMBOLO_EXECUTABLE, displayName().c_str());
+        std::_Exit(1);
+    }
+    opening->held.push_back({type, context.category != nullptr ? context.category : "", text});
+}
+
+}  // namespace
+
+std::unique_ptr<QApplication> openApplication(int& argc, char** argv) {
+    Opening state;
+    opening = &state;
+    state.previous = qInstallMessageHandler(holdWhileOpening);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(state.previous);
+    opening = nullptr;
+    for (const HeldMessage& message : state.held) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
+        qt_message_output(message.type, context, message.text);
+    }
+    return application;
+}
 
 void setUpApplication() {
     // Wayland task bars find the desktop entry, and with it the icon, by this id.

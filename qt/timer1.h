@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <functional>
-#include <stdexcept>
 
 #include "pimbolo/timer_rules.h"
 
