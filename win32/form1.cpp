@@ -2,306 +2,165 @@
 #include "form1.h"
 
 #include <commctrl.h>
-#include <windowsx.h>
 
-#include <algorithm>
-#include <cwctype>
-#include <memory>
-
-#include "pimbolo/form1_layout.h"
+#include "messagebox.h"
+#include "parts.h"
+#include "pimbolo/dispatch.h"
+#include "resources.h"
+#include "wtext.h"
 
 namespace lay = pimbolo::layout;
+using pimbolo::Focus;
 
 namespace win32 {
 namespace {
 
-// What a picture window draws and, for a ball, which ball it is.
-struct PictureData {
-    Form1* form;
-    HBITMAP bitmap;
-    bool transparent;
-    COLORREF key;
-    int ball;  // 1 to 9, or 0 for the floor bar
-    bool pressed = false;
-};
-
-PictureData* pictureData(HWND hwnd) { return reinterpret_cast<PictureData*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
-
-// The resource name of a stored picture: its file name in capitals, without the extension.
-std::wstring resourceName(std::string_view fileName) {
-    std::wstring name = widen(fileName.substr(0, fileName.find('.')));
-    for (wchar_t& c : name) c = static_cast<wchar_t>(std::towupper(c));
-    return name;
-}
-
-COLORREF bottomLeftColour(HBITMAP bitmap) {
-    BITMAP info{};
-    GetObjectW(bitmap, sizeof info, &info);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    const COLORREF key = GetPixel(dc, 0, info.bmHeight - 1);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return key;
-}
-
-// Drawn through a memory bitmap so a moving ball never flickers; no smoothing when stretched.
-void paintPicture(HWND hwnd, const PictureData& data) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    BITMAP info{};
-    GetObjectW(data.bitmap, sizeof info, &info);
-    HDC buffer = CreateCompatibleDC(dc);
-    HBITMAP canvas = CreateCompatibleBitmap(dc, rc.right, rc.bottom);
-    HGDIOBJ oldCanvas = SelectObject(buffer, canvas);
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ oldSource = SelectObject(source, data.bitmap);
-    SetStretchBltMode(buffer, COLORONCOLOR);
-    if (data.transparent) {
-        FillRect(buffer, &rc, GetSysColorBrush(COLOR_BTNFACE));
-        TransparentBlt(buffer, 0, 0, rc.right, rc.bottom, source, 0, 0, info.bmWidth, info.bmHeight, data.key);
-    } else {
-        StretchBlt(buffer, 0, 0, rc.right, rc.bottom, source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-    }
-    BitBlt(dc, 0, 0, rc.right, rc.bottom, buffer, 0, 0, SRCCOPY);
-    SelectObject(source, oldSource);
-    DeleteDC(source);
-    SelectObject(buffer, oldCanvas);
-    DeleteObject(canvas);
-    DeleteDC(buffer);
-    EndPaint(hwnd, &ps);
-}
-
-// A click is a left press on the ball and a left release while the pointer is still inside it,
-// where the ball is at release. The second press of a double-click arrives as WM_LBUTTONDBLCLK
-// and is no press.
-LRESULT CALLBACK pictureProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    PictureData* data = pictureData(hwnd);
-    switch (msg) {
-    case WM_NCCREATE:
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-        break;
-    case WM_NCDESTROY:
-        delete data;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        break;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        paintPicture(hwnd, *data);
-        return 0;
-    case WM_LBUTTONDOWN:
-        if (data->ball != 0) {
-            data->pressed = true;
-            SetCapture(hwnd);
-        }
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        data->pressed = false;
-        return 0;
-    case WM_LBUTTONUP: {
-        const bool wasPressed = data->pressed;
-        data->pressed = false;
-        if (GetCapture() == hwnd) ReleaseCapture();
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (wasPressed && PtInRect(&rc, at)) data->form->ballClicked(data->ball);
-        return 0;
-    }
-    case WM_CAPTURECHANGED:
-        if (data != nullptr) data->pressed = false;
-        return 0;
-    default:
-        break;
-    }
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
-HFONT gameFont(int pixels) {
-    return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       widen(lay::kForm1.fontFace).c_str());
-}
-
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
 
-HHOOK centringHook = nullptr;
-
-// Message boxes belong in the middle of the screen, not over their owner.
-LRESULT CALLBACK centreBoxHook(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE) {
-        const HWND box = reinterpret_cast<HWND>(wParam);
-        MONITORINFO monitor{sizeof monitor, {}, {}, 0};
-        GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTOPRIMARY), &monitor);
-        RECT rc;
-        GetWindowRect(box, &rc);
-        const int width = rc.right - rc.left, height = rc.bottom - rc.top;
-        const RECT& work = monitor.rcWork;
-        SetWindowPos(box, nullptr, work.left + (work.right - work.left - width) / 2,
-                     work.top + (work.bottom - work.top - height) / 2, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        UnhookWindowsHookEx(centringHook);
-        centringHook = nullptr;
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
+int screenDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
 }
 
 }  // namespace
-
-std::wstring widen(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
-
-std::wstring displayText(std::string_view utf8) {
-    const std::wstring text = widen(utf8);
-    std::wstring out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        out.push_back(text[i]);
-        if (text[i] == L'\r' && (i + 1 == text.size() || text[i + 1] != L'\n')) out.push_back(L'\n');
-    }
-    return out;
-}
-
-// A timer the system refused leaves Timer1 disabled: "enabled" with no ticks coming would leave a
-// game that can never end nor be started again. SetTimer on a running timer restarts its wait.
-void Timer1::apply(pimbolo::TimerRules::Action action) {
-    if (action == pimbolo::TimerRules::Action::None) return;
-    if (action == pimbolo::TimerRules::Action::Stop) {
-        KillTimer(owner_, kId);
-        return;
-    }
-    if (refuse_ || SetTimer(owner_, kId, static_cast<UINT>(rules_.interval()), nullptr) == 0) {
-        KillTimer(owner_, kId);
-        rules_.refuse();
-    }
-}
 
 bool Form1::registerClasses(HINSTANCE instance) {
     WNDCLASSEXW form{};
     form.cbSize = sizeof form;
     form.lpfnWndProc = windowProc;
     form.hInstance = instance;
-    form.hIcon = LoadIconW(instance, L"MAINICON");
-    form.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                 GetSystemMetrics(SM_CYSMICON), 0));
+    form.hIcon = loadIcon(lay::kForm1.icon, GetSystemMetrics(SM_CXICON));
+    form.hIconSm = loadIcon(lay::kForm1.icon, GetSystemMetrics(SM_CXSMICON));
     form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     form.lpszClassName = kFormClass;
-    WNDCLASSEXW picture{};
-    picture.cbSize = sizeof picture;
-    picture.style = CS_DBLCLKS;
-    picture.lpfnWndProc = pictureProc;
-    picture.hInstance = instance;
-    picture.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    picture.lpszClassName = kPictureClass;
-    return RegisterClassExW(&form) != 0 && RegisterClassExW(&picture) != 0;
+    return RegisterClassExW(&form) != 0 && Picture::registerClass(instance);
 }
 
-Form1::Form1(HINSTANCE instance, std::wstring applicationTitle) : title_(std::move(applicationTitle)) {
-    HDC screen = GetDC(nullptr);
-    dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+Form1::Form1(HINSTANCE instance, std::wstring applicationTitle)
+    : dpi_(screenDpi()), title_(std::move(applicationTitle)) {
     RECT outer{0, 0, scaled(lay::kForm1.clientWidth), scaled(lay::kForm1.clientHeight)};
     AdjustWindowRectEx(&outer, kFormStyle, FALSE, 0);
-    hwnd_ = CreateWindowExW(0, kFormClass, widen(lay::kForm1.caption).c_str(), kFormStyle,
-                            lay::kForm1.outerLeft, lay::kForm1.outerTop, outer.right - outer.left,
-                            outer.bottom - outer.top, nullptr, nullptr, instance, this);
+    const HWND made = CreateWindowExW(0, kFormClass, widen(lay::kForm1.caption).c_str(), kFormStyle,
+                                      lay::kForm1.outerLeft, lay::kForm1.outerTop, outer.right - outer.left,
+                                      outer.bottom - outer.top, nullptr, nullptr, instance, this);
+    if (made == nullptr) {
+        creationError_ = GetLastError();
+        hwnd_ = nullptr;
+        return;
+    }
     timer1_ = Timer1(hwnd_, lay::kTimer1.intervalMs);
     font_ = gameFont(scaled(lay::kForm1.fontPixels));
-    createParts(instance);
+    createParts();
+    placeOnScreen();
     rules_.FormCreate();
 }
 
 Form1::~Form1() {
     if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
-    for (HBITMAP b : bitmaps_) {
-        if (b != nullptr) DeleteObject(b);
-    }
-    DeleteObject(font_);
-    DeleteObject(label1Font_);
+    if (font_ != nullptr) DeleteObject(font_);
 }
 
-// Created in the table's order; each new part is placed above the earlier ones.
-void Form1::createParts(HINSTANCE instance) {
+int Form1::scaled(int pixels) const { return win32::scaled(pixels, dpi_); }
+
+// Created in the table's order, so a later part lies above an earlier one; wired by role.
+void Form1::createParts() {
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
-                               instance, nullptr);
-    int id = kFirstPartId;
-    int ball = 0;
-    std::size_t picture = 0;
+                               reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE)), nullptr);
     for (const lay::Part& part : lay::kParts) {
-        const int x = scaled(part.place.left), y = scaled(part.place.top);
-        const int w = scaled(part.place.width), h = scaled(part.place.height);
-        const HMENU menuId = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++));
         HWND child = nullptr;
-        switch (part.kind) {
-        case lay::PartKind::Picture: {
-            auto bitmap = static_cast<HBITMAP>(
-                LoadImageW(instance, resourceName(part.picture).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-            bitmaps_[picture++] = bitmap;
-            const bool isBall = part.name != "Image10";
-            auto* data = new PictureData{this, bitmap, part.transparent, bottomLeftColour(bitmap), isBall ? ++ball : 0};
-            child = CreateWindowExW(0, kPictureClass, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, x, y, w, h,
-                                    hwnd_, menuId, instance, data);
-            if (isBall) {
-                balls_[static_cast<std::size_t>(ball - 1)] = child;
-                tops_[static_cast<std::size_t>(ball - 1)] = part.place.top;
-            }
+        switch (part.role) {
+        case lay::Role::Ball: {
+            auto picture = std::make_unique<Picture>(hwnd_, part, dpi_);
+            const auto handler = pimbolo::TForm1::imageClickHandler(part.ball);
+            picture->onClick([this, handler] { dispatch([this, handler] { (rules_.*handler)(); }); });
+            child = picture->handle();
+            balls_[static_cast<std::size_t>(part.ball - 1)] = std::move(picture);
+            tops_[static_cast<std::size_t>(part.ball - 1)] = part.place.top;
             break;
         }
-        case lay::PartKind::Label: {
-            const DWORD wrap = part.wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP;
-            child = CreateWindowExW(0, L"STATIC", displayText(part.caption).c_str(),
-                                    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_NOTIFY | SS_NOPREFIX | wrap, x, y,
-                                    w, h, hwnd_, menuId, instance, nullptr);
-            (part.name == "Label1" ? label1_ : label2_) = child;
+        case lay::Role::FloorBar:
+            image10_ = std::make_unique<Picture>(hwnd_, part, dpi_);
+            child = image10_->handle();
+            break;
+        case lay::Role::CountLabel:
+            label1_ = std::make_unique<Label>(hwnd_, part, dpi_, font_);
+            child = label1_->handle();
+            break;
+        case lay::Role::InstructionsLabel:
+            label2_ = std::make_unique<Label>(hwnd_, part, dpi_, font_);
+            child = label2_->handle();
+            break;
+        case lay::Role::StartButton:
+            button1_ = std::make_unique<PushButton>(hwnd_, part, dpi_, font_);
+            child = button1_->handle();
+            break;
+        case lay::Role::EndButton:
+            button2_ = std::make_unique<PushButton>(hwnd_, part, dpi_, font_);
+            child = button2_->handle();
             break;
         }
-        case lay::PartKind::PushButton:
-            child = CreateWindowExW(0, L"BUTTON", widen(part.caption).c_str(),
-                                    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_PUSHBUTTON, x, y, w,
-                                    h, hwnd_, menuId, instance, nullptr);
-            (part.name == "Button1" ? button1_ : button2_) = child;
-            break;
-        }
-        HFONT font = font_;
-        if (part.fontPixels != 0) font = label1Font_ = gameFont(scaled(part.fontPixels));
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        if (!part.hint.empty()) {
-            const std::wstring hint = widen(part.hint);
-            TOOLINFOW tool{};
-            tool.cbSize = sizeof tool;
-            tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-            tool.hwnd = hwnd_;
-            tool.uId = reinterpret_cast<UINT_PTR>(child);
-            tool.lpszText = const_cast<wchar_t*>(hint.c_str());
-            SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-        }
+        addHint(tooltip_, hwnd_, child, part.hint);
+    }
+}
+
+// At the laid-out place where the window fits on the screen's work area, otherwise at the nearest
+// place where it fits whole: on a small or strongly scaled screen the floor bar must not end up
+// below the screen.
+void Form1::placeOnScreen() {
+    RECT outer;
+    GetWindowRect(hwnd_, &outer);
+    const SIZE size{outer.right - outer.left, outer.bottom - outer.top};
+    const POINT at = nearestPlaceOn(workAreaAt(outer), {outer.left, outer.top}, size);
+    if (at.x != outer.left || at.y != outer.top) {
+        SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
 void Form1::show(int showCommand) {
     ShowWindow(hwnd_, showCommand);
     UpdateWindow(hwnd_);
-    SetFocus(button1_);
+    giveFocus(focus_.focus());
 }
 
+void Form1::Button2Click() { DestroyWindow(hwnd_); }  // closing the window ends the program
+
+// Keys go by the game's focus rules rather than the system's dialog keys: with Start disabled at the
+// start of a game the focus is on the window itself, where Space and Enter press nothing and Tab
+// reaches End.
 bool Form1::translateKeys(MSG& msg) {
-    const HWND focus = GetFocus();
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && (focus == button1_ || focus == button2_)) {
-        SendMessageW(focus, BM_CLICK, 0, 0);
-        return true;
+    if (msg.hwnd != hwnd_ && GetParent(msg.hwnd) != hwnd_) return false;
+    const std::optional<KeyPress> press = gameKey(msg);
+    if (!press) return false;
+    if (press->repeat) return true;
+    const pimbolo::KeyOutcome outcome = focus_.key(press->key);
+    switch (outcome.action) {
+    case pimbolo::KeyOutcome::Action::Nothing: break;
+    case pimbolo::KeyOutcome::Action::MoveFocus:
+        // Moving by keyboard shows the focus mark from now on, as the system's dialogs do.
+        SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+        giveFocus(outcome.target);
+        break;
+    case pimbolo::KeyOutcome::Action::Press: pressed(outcome.target); break;
     }
-    return IsDialogMessageW(hwnd_, &msg) != FALSE;
+    return true;
+}
+
+void Form1::pressed(Focus button) {
+    SendMessageW((button == Focus::Button1 ? button1_ : button2_)->handle(), BM_CLICK, 0, 0);
+}
+
+void Form1::giveFocus(Focus focus) {
+    focus_.focusOn(focus);
+    if (GetActiveWindow() != hwnd_) return;  // activation gives it, see WM_ACTIVATE
+    switch (focus) {
+    case Focus::Form: SetFocus(hwnd_); break;
+    case Focus::Button1: SetFocus(button1_->handle()); break;
+    case Focus::Button2: SetFocus(button2_->handle()); break;
+    }
 }
 
 LRESULT CALLBACK Form1::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -311,21 +170,27 @@ LRESULT CALLBACK Form1::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     }
     auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (form == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (form == nullptr || form->button2_ == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
     return form->onMessage(msg, wParam, lParam);
 }
 
 LRESULT Form1::onMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_COMMAND:
-        if (reinterpret_cast<HWND>(lParam) == button1_ && HIWORD(wParam) == BN_CLICKED) {
-            dispatch([this] { rules_.Button1Click(); });
-        } else if (reinterpret_cast<HWND>(lParam) == button2_ && HIWORD(wParam) == BN_CLICKED) {
-            DestroyWindow(hwnd_);  // Button2Click: End closes the window, and with it the program
-        }
+    case WM_COMMAND: {
+        const auto from = reinterpret_cast<HWND>(lParam);
+        const bool start = from == button1_->handle(), end = from == button2_->handle();
+        if (HIWORD(wParam) == BN_SETFOCUS && (start || end)) focus_.focusOn(start ? Focus::Button1 : Focus::Button2);
+        if (HIWORD(wParam) == BN_CLICKED && start) dispatch([this] { rules_.Button1Click(); });
+        if (HIWORD(wParam) == BN_CLICKED && end) Button2Click();
         return 0;
+    }
     case WM_TIMER:
         if (wParam == Timer1::kId && timer1_.isEnabled()) dispatch([this] { rules_.Timer1Timer(); });
+        return 0;
+    case WM_ACTIVATE:
+        // A plain window does not keep its focus while another window is active; the game's rules
+        // do, and give it back.
+        if (LOWORD(wParam) != WA_INACTIVE) giveFocus(focus_.focus());
         return 0;
     case WM_CTLCOLORSTATIC: {
         const auto dc = reinterpret_cast<HDC>(wParam);
@@ -337,84 +202,45 @@ LRESULT Form1::onMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         KillTimer(hwnd_, Timer1::kId);
         PostQuitMessage(0);
         return 0;
-    default:
-        return DefWindowProcW(hwnd_, msg, wParam, lParam);
+    default: return DefWindowProcW(hwnd_, msg, wParam, lParam);
     }
 }
 
 template <typename Handler>
 void Form1::dispatch(Handler&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        reportError(error);
-    }
+    if (const auto error = pimbolo::dispatch(*this, std::forward<Handler>(handler))) showBox(*error, MB_ICONERROR);
 }
 
-// With its timer gone a running game would have no ticks and Start would stay disabled; the game
-// stops instead, so the player can start again.
-void Form1::reportError(const std::exception& error) {
-    if (!timer1_.isEnabled()) {
-        EnableWindow(button1_, TRUE);
-        EnableWindow(button2_, TRUE);
-    }
-    showModalMessage(hwnd_, title_, displayText(error.what()), MB_ICONERROR);
-}
-
-void Form1::ballClicked(int ball) {
-    dispatch([this, ball] { rules_.ImageClick(ball); });
+// The box takes the focus while it is open; afterwards the focus goes back where it was.
+void Form1::showBox(std::string_view text, UINT icon) {
+    focus_.boxOpening();
+    showModalMessage(hwnd_, title_, text, icon);
+    giveFocus(focus_.boxClosed());
 }
 
 int Form1::ballTop(int ball) const { return tops_[static_cast<std::size_t>(ball - 1)]; }
 
-// Moving a ball repaints the area it left and the area it now covers.
 void Form1::setBallTop(int ball, int top) {
     const auto i = static_cast<std::size_t>(ball - 1);
     tops_[i] = top;
-    RECT rc;
-    GetWindowRect(balls_[i], &rc);
-    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&rc), 2);
-    SetWindowPos(balls_[i], nullptr, rc.left, scaled(top), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    balls_[i]->moveTo(scaled(top));
 }
 
-void Form1::setButton1Enabled(bool enabled) { EnableWindow(button1_, enabled ? TRUE : FALSE); }
-void Form1::enableButton2() { EnableWindow(button2_, TRUE); }
+void Form1::setButton1Enabled(bool enabled) {
+    EnableWindow(button1_->handle(), enabled ? TRUE : FALSE);
+    giveFocus(focus_.setEnabled(Focus::Button1, enabled));
+}
+
+void Form1::enableButton2() {
+    EnableWindow(button2_->handle(), TRUE);
+    giveFocus(focus_.setEnabled(Focus::Button2, true));
+}
+
 void Form1::setTimer1Enabled(bool enabled) { timer1_.setEnabled(enabled); }
 void Form1::setTimer1Interval(int milliseconds) { timer1_.setInterval(milliseconds); }
-void Form1::setLabel1Text(std::string_view text) { SetWindowTextW(label1_, displayText(text).c_str()); }
-void Form1::setLabel2Text(std::string_view text) { SetWindowTextW(label2_, displayText(text).c_str()); }
-void Form1::hideLabel2() { ShowWindow(label2_, SW_HIDE); }
-void Form1::showMessage(std::string_view text) { showModalMessage(hwnd_, title_, displayText(text), 0); }
-
-void showModalMessage(HWND owner, const std::wstring& title, const std::wstring& text, UINT icon) {
-    centringHook = SetWindowsHookExW(WH_CBT, centreBoxHook, nullptr, GetCurrentThreadId());
-    MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | icon);  // any answer, Escape too, dismisses it
-    if (centringHook != nullptr) {
-        UnhookWindowsHookEx(centringHook);
-        centringHook = nullptr;
-    }
-}
-
-std::wstring applicationTitle(std::wstring path) {
-    const std::size_t slash = path.find_last_of(L"\\/");
-    if (slash != std::wstring::npos) path.erase(0, slash + 1);
-    const std::size_t dot = path.find(L'.');
-    if (dot != std::wstring::npos) path.erase(dot);
-    if (path.size() > 1) CharLowerBuffW(path.data() + 1, static_cast<DWORD>(path.size() - 1));
-    return path;
-}
-
-std::wstring runningProgramTitle() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return applicationTitle(path);
-}
+void Form1::setLabel1Text(std::string_view text) { label1_->setCaption(text); }
+void Form1::setLabel2Text(std::string_view text) { label2_->setCaption(text); }
+void Form1::hideLabel2() { label2_->hide(); }
+void Form1::showMessage(std::string_view text) { showBox(text, 0); }
 
 }  // namespace win32

@@ -1,59 +1,40 @@
 // form1.h: Form1, the game's one window on the plain Win32 API: built from the layout table, it
-// carries out the rules' window operations and passes clicks and ticks to the rules.
+// carries out the rules' window operations and passes clicks, keys and ticks to the rules.
 #pragma once
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <array>
-#include <stdexcept>
+#include <memory>
 #include <string>
 
+#include "label.h"
+#include "picture.h"
+#include "pimbolo/focus_rules.h"
+#include "pimbolo/form1_layout.h"
 #include "pimbolo/game_window.h"
 #include "pimbolo/tform1.h"
-#include "pimbolo/timer_rules.h"
+#include "pushbutton.h"
+#include "timer1.h"
 
 namespace win32 {
 
 inline constexpr wchar_t kFormClass[] = L"TForm1";
-inline constexpr wchar_t kPictureClass[] = L"TImage";
-
-// Child control ids: the layout's rows in order, from 1.
-inline constexpr int kFirstPartId = 1;
-
-std::wstring widen(std::string_view utf8);
-// Lone carriage returns become CR LF, the line break every Windows control understands.
-std::wstring displayText(std::string_view utf8);
-
-class Timer1 {
-public:
-    Timer1(HWND owner, int intervalMs) : owner_(owner), rules_(intervalMs) {}
-    void setEnabled(bool enabled) { apply(rules_.setEnabled(enabled)); }
-    void setInterval(int milliseconds) { apply(rules_.setInterval(milliseconds)); }
-    bool isEnabled() const { return rules_.enabled(); }
-    static constexpr UINT_PTR kId = 1;
-    void refuseTimers(bool refuse) { refuse_ = refuse; }  // for tests: no timer left to give
-
-private:
-    void apply(pimbolo::TimerRules::Action action);
-    HWND owner_;
-    pimbolo::TimerRules rules_;
-    bool refuse_ = false;
-};
 
 class Form1 final : public pimbolo::GameWindow {
 public:
     static bool registerClasses(HINSTANCE instance);
+    // Check created() before use: with no display there is no window to build.
     Form1(HINSTANCE instance, std::wstring applicationTitle);
     ~Form1() override;
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
 
+    bool created() const { return hwnd_ != nullptr; }
+    DWORD creationError() const { return creationError_; }  // GetLastError's code when not created
     HWND handle() const { return hwnd_; }
     void show(int showCommand);
-    // Keyboard handling of a plain window: Tab between the buttons, Space and Enter press them.
+    // The keys of the window and its buttons; true when the message was the game's to handle.
     bool translateKeys(MSG& msg);
 
     int ballTop(int ball) const override;
@@ -68,36 +49,42 @@ public:
     void hideLabel2() override;
     void showMessage(std::string_view text) override;
 
+    const pimbolo::TForm1& rules() const { return rules_; }
     Timer1& timer1() { return timer1_; }
-    void ballClicked(int ball);
 
 private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-    void createParts(HINSTANCE instance);
-    int scaled(int pixels) const { return MulDiv(pixels, dpi_, 96); }
+    void createParts();
+    void placeOnScreen();
+    void Button2Click();
+    // Runs one event's handler; an error it raises ends that handler and is shown in an error box,
+    // and the message loop goes on.
     template <typename Handler>
     void dispatch(Handler&& handler);
-    void reportError(const std::exception& error);
+    void showBox(std::string_view text, UINT icon);
+    void giveFocus(pimbolo::Focus focus);
+    void pressed(pimbolo::Focus button);
+    int scaled(int pixels) const;
 
     HWND hwnd_ = nullptr;
+    DWORD creationError_ = 0;
     int dpi_ = 96;
     std::wstring title_;
     pimbolo::TForm1 rules_{*this};
-    Timer1 timer1_{nullptr, 100};
-    std::array<HWND, pimbolo::kBallCount> balls_{};
+    pimbolo::FocusRules focus_;
+    // Built here without its window, which does not exist yet: SetTimer needs the window, so the
+    // constructor builds Timer1 again, once CreateWindowExW has made it.
+    Timer1 timer1_{nullptr, pimbolo::layout::kTimer1.intervalMs};
+    std::array<std::unique_ptr<Picture>, pimbolo::kBallCount> balls_;
+    // The rules' tops, in layout pixels. The windows stand at the scaled tops, which on a 120 or
+    // 144 dpi screen are rounded and cannot be turned back into the rules' exact values.
     std::array<int, pimbolo::kBallCount> tops_{};
-    HWND label1_ = nullptr, label2_ = nullptr, button1_ = nullptr, button2_ = nullptr, tooltip_ = nullptr;
-    HFONT font_ = nullptr, label1Font_ = nullptr;
-    std::array<HBITMAP, 11> bitmaps_{};
+    std::unique_ptr<Picture> image10_;
+    std::unique_ptr<Label> label1_, label2_;
+    std::unique_ptr<PushButton> button1_, button2_;
+    HWND tooltip_ = nullptr;
+    HFONT font_ = nullptr;
 };
-
-// The plain modal message box, centred on the screen; returns once the player has closed it.
-void showModalMessage(HWND owner, const std::wstring& title, const std::wstring& text, UINT icon);
-
-// "C:\Games\PIMBOLO.bin.exe" gives "Pimbolo": no folder, nothing from the first dot on, every
-// character after the first in lower case.
-std::wstring applicationTitle(std::wstring programFilePath);
-std::wstring runningProgramTitle();
 
 }  // namespace win32

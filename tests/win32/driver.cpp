@@ -1,23 +1,58 @@
-// driver.cpp: plays the real Pimbolo.exe through window messages and reads its window back: places,
-// texts, buttons, ball positions, message boxes, the title rule and the ways the program ends.
-// Usage: driver.exe PATH\TO\Pimbolo.exe
-#include "form1.h"  // first: it brings in windows.h
+// driver.cpp: plays the real Pimbolo.exe through the real mouse and keyboard and through window
+// messages, and reads its window and screen back; a few cases build the window in this process.
+// Usage: driver.exe [--plain-prefix] PIMBOLO.EXE
+//   --plain-prefix: the Wine prefix has no replacement for the game's font; only the font cases run.
+#include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "form1.h"
+#include "parts.h"
+#include "pimbolo/form1_layout.h"
+#include "pimbolo/texts.h"
+#include "wtext.h"
+
 namespace {
 
-int passed = 0, failed = 0;
+namespace lay = pimbolo::layout;
+using lay::Role;
+
+// ---- cases and checks
+
+std::vector<std::wstring>* failures = nullptr;  // of the case that runs
 
 void check(bool ok, const char* what, const std::wstring& detail = {}) {
-    (ok ? passed : failed)++;
-    std::printf("%s: %s", ok ? "ok" : "FAIL", what);
-    if (!ok && !detail.empty()) std::printf(" (%ls)", detail.c_str());
-    std::printf("\n");
-    std::fflush(stdout);
+    if (ok) return;
+    std::wstring line = win32::widen(what);
+    if (!detail.empty()) line += L" (" + detail + L")";
+    failures->push_back(line);
+}
+
+struct Case {
+    const char* name;
+    std::function<void()> run;
+};
+
+// Prints a line per case and the closing count; true when every case passed.
+bool runCases(const std::vector<Case>& cases) {
+    int passed = 0, failed = 0;
+    for (const Case& c : cases) {
+        std::vector<std::wstring> found;
+        failures = &found;
+        c.run();
+        (found.empty() ? passed : failed)++;
+        std::printf("%s %s\n", found.empty() ? "ok  " : "FAIL", c.name);
+        for (const std::wstring& f : found) std::printf("       %s\n", win32::narrow(f).c_str());
+        std::fflush(stdout);
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0;
 }
 
 bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
@@ -34,43 +69,38 @@ std::wstring textOf(HWND hwnd) {
     return buffer;
 }
 
-enum Part { Image1 = 1, Image10 = 10, Label1, Label2, Button1, Button2 };
+std::wstring number(long n) { return std::to_wstring(n); }
+
+// ---- the program under test
 
 struct Game {
     PROCESS_INFORMATION process{};
     HWND form = nullptr;
+    int dpi = 96;
 
-    HWND part(int id) const { return GetDlgItem(form, id); }
-    HWND ball(int n) const { return part(Image1 + n - 1); }
-    RECT place(int id) const {
+    HWND part(Role role, int ball = 0) const { return GetDlgItem(form, win32::partId(lay::partFor(role, ball))); }
+    HWND ball(int n) const { return part(Role::Ball, n); }
+    RECT place(HWND child) const {
         RECT rc;
-        GetWindowRect(part(id), &rc);
+        GetWindowRect(child, &rc);
         MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&rc), 2);
         return rc;
     }
-    int top(int ballNumber) const { return place(Image1 + ballNumber - 1).top; }
-    void click(int ballNumber, int x = 16, int y = 16) const {
-        PostMessageW(ball(ballNumber), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        PostMessageW(ball(ballNumber), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    int top(int ballNumber) const { return place(ball(ballNumber)).top; }
+    int scaled(int pixels) const { return MulDiv(pixels, dpi, 96); }
+    // A click made of window messages, for when the mouse itself is not the point.
+    void click(int ballNumber) const {
+        PostMessageW(ball(ballNumber), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(16, 16));
+        PostMessageW(ball(ballNumber), WM_LBUTTONUP, 0, MAKELPARAM(16, 16));
     }
-    void press(int id) const { PostMessageW(part(id), BM_CLICK, 0, 0); }
-    // A click of the real mouse at a point of the client area: the system picks the window under
-    // the pointer, so what covers what and what is disabled count.
-    void mouseClick(POINT at) const {
-        ClientToScreen(form, &at);
-        INPUT input[3] = {};
-        input[0].type = INPUT_MOUSE;
-        input[0].mi.dx = MulDiv(at.x, 65536, GetSystemMetrics(SM_CXSCREEN));
-        input[0].mi.dy = MulDiv(at.y, 65536, GetSystemMetrics(SM_CYSCREEN));
-        input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        input[1].type = INPUT_MOUSE;
-        input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        input[2].type = INPUT_MOUSE;
-        input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        SendInput(3, input, sizeof(INPUT));
-        Sleep(30);
+    void press(Role button) const { PostMessageW(part(button), BM_CLICK, 0, 0); }
+    HWND focus() const {
+        GUITHREADINFO gui{};
+        gui.cbSize = sizeof gui;
+        return GetGUIThreadInfo(process.dwThreadId, &gui) ? gui.hwndFocus : nullptr;
     }
-    void settle() const { Sleep(50); }
+    bool running() const { return WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT; }
+    std::wstring count() const { return textOf(part(Role::CountLabel)); }
 
     // The visible message box of this program, if one is open.
     HWND box() const {
@@ -94,6 +124,11 @@ struct Game {
             reinterpret_cast<LPARAM>(&search));
         return search.found;
     }
+    HWND waitForBox() const {
+        HWND found = nullptr;
+        waitFor([&] { return (found = box()) != nullptr; });
+        return found;
+    }
 
     bool exitedWith0(int ms = 5000) const {
         if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(ms)) != WAIT_OBJECT_0) return false;
@@ -101,10 +136,19 @@ struct Game {
         GetExitCodeProcess(process.hProcess, &code);
         return code == 0;
     }
+    void end() {
+        if (process.hProcess == nullptr) return;
+        if (running()) TerminateProcess(process.hProcess, 0);
+        WaitForSingleObject(process.hProcess, 5000);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+        process = {};
+    }
 };
 
-Game start(const std::wstring& exe) {
+Game start(const std::wstring& exe, int dpi = 96) {
     Game game;
+    game.dpi = dpi;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     std::wstring command = L"\"" + exe + L"\"";
@@ -113,28 +157,89 @@ Game start(const std::wstring& exe) {
         check(false, "the program starts", exe);
         return game;
     }
-    waitFor([&] {
-        HWND hwnd = nullptr;
-        while ((hwnd = FindWindowExW(nullptr, hwnd, win32::kFormClass, nullptr)) != nullptr) {
-            DWORD pid = 0;
-            GetWindowThreadProcessId(hwnd, &pid);
-            if (pid == game.process.dwProcessId && IsWindowVisible(hwnd)) game.form = hwnd;
-        }
-        return game.form != nullptr;
-    }, 20000);
+    waitFor(
+        [&] {
+            HWND hwnd = nullptr;
+            while ((hwnd = FindWindowExW(nullptr, hwnd, win32::kFormClass, nullptr)) != nullptr) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(hwnd, &pid);
+                if (pid == game.process.dwProcessId && IsWindowVisible(hwnd)) game.form = hwnd;
+            }
+            return game.form != nullptr;
+        },
+        20000);
+    check(game.form != nullptr, "the window appears");
     return game;
 }
 
-// What an open box shows: its caption, text, visible buttons and whether it has an icon.
+// The screen's pixels per inch as Wine gives them to every program started from now on.
+class ScreenDpi {
+public:
+    explicit ScreenDpi(DWORD dpi) { set(dpi); }
+    ~ScreenDpi() { set(96); }
+    ScreenDpi(const ScreenDpi&) = delete;
+    ScreenDpi& operator=(const ScreenDpi&) = delete;
+
+private:
+    static void set(DWORD dpi) {
+        RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &dpi, sizeof dpi);
+    }
+};
+
+// ---- the real mouse and keyboard: the system picks the window, so covering and disabling count
+
+void sendMouse(POINT at, std::initializer_list<DWORD> buttons) {
+    std::vector<INPUT> input(1 + buttons.size());
+    input[0].type = INPUT_MOUSE;
+    input[0].mi.dx = MulDiv(at.x, 65536, GetSystemMetrics(SM_CXSCREEN));
+    input[0].mi.dy = MulDiv(at.y, 65536, GetSystemMetrics(SM_CYSCREEN));
+    input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    std::size_t i = 1;
+    for (DWORD b : buttons) {
+        input[i].type = INPUT_MOUSE;
+        input[i++].mi.dwFlags = b;
+    }
+    SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+    Sleep(30);
+}
+
+POINT onScreen(const Game& g, POINT client) {
+    ClientToScreen(g.form, &client);
+    return client;
+}
+
+void mouseClick(const Game& g, POINT client) {
+    sendMouse(onScreen(g, client), {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+}
+
+enum class Key { Space, Return, KeypadEnter, Tab };
+
+void sendKey(Key key) {
+    INPUT input[2] = {};
+    const WORD vk = key == Key::Space ? VK_SPACE : key == Key::Tab ? VK_TAB : VK_RETURN;
+    for (INPUT& i : input) {
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = vk;
+        i.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+        if (key == Key::KeypadEnter) i.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
+    }
+    input[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+    Sleep(50);
+}
+
+// ---- what an open box shows
+
 struct BoxView {
     std::wstring caption, text;
     std::vector<std::wstring> buttons;
     bool icon = false;
     bool centred = false;
+    bool onScreen = false;
 };
 
 BoxView view(HWND box) {
-    BoxView v{textOf(box), {}, {}, false, false};
+    BoxView v{textOf(box), {}, {}, false, false, false};
     wchar_t text[512] = {};
     GetDlgItemTextW(box, 0xFFFF, text, 512);
     v.text = text;
@@ -150,121 +255,108 @@ BoxView view(HWND box) {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     v.centred = std::abs((rc.left + rc.right) - (work.left + work.right)) <= 2 &&
                 std::abs((rc.top + rc.bottom) - (work.top + work.bottom)) <= 2;
+    v.onScreen = rc.left >= work.left && rc.top >= work.top && rc.right <= work.right && rc.bottom <= work.bottom;
     return v;
 }
 
-void windowAsLaidOut(const Game& g) {
-    check(textOf(g.form) == L"Pimbolo\u3000by\u3000Kesaru", "caption", textOf(g.form));
+// ---- cases on the real program
+
+void windowAsLaidOut(const std::wstring& exe) {
+    Game g = start(exe);
+    if (g.form == nullptr) return;
+    check(textOf(g.form) == win32::widen(lay::kForm1.caption), "caption", textOf(g.form));
     RECT client, outer;
     GetClientRect(g.form, &client);
     GetWindowRect(g.form, &outer);
-    check(client.right == 508 && client.bottom == 370, "client area 508x370");
-    check(outer.left == 223 && outer.top == 108, "outer corner at 223,108",
-          std::to_wstring(outer.left) + L"," + std::to_wstring(outer.top));
+    check(client.right == lay::kForm1.clientWidth && client.bottom == lay::kForm1.clientHeight, "client area size");
+    check(outer.left == lay::kForm1.outerLeft && outer.top == lay::kForm1.outerTop,
+          "the window opens at its laid-out place where it fits", number(outer.left) + L"," + number(outer.top));
     const LONG style = GetWindowLongW(g.form, GWL_STYLE);
     check((style & WS_THICKFRAME) == 0 && (style & WS_MINIMIZEBOX) && (style & WS_MAXIMIZEBOX) && (style & WS_SYSMENU),
           "fixed border with system menu, minimise and maximise");
-    struct Expected {
-        int id;
-        RECT place;
-    };
-    const Expected parts[] = {{1, {8, 280, 40, 312}},     {2, {48, 280, 80, 312}},   {3, {88, 280, 120, 312}},
-                              {4, {128, 280, 160, 312}},  {5, {168, 280, 200, 312}}, {6, {208, 280, 240, 312}},
-                              {7, {256, 280, 288, 312}},  {8, {296, 280, 328, 312}}, {9, {336, 280, 368, 312}},
-                              {10, {0, 336, 401, 369}},   {11, {392, 144, 489, 193}}, {12, {24, 16, 337, 113}},
-                              {13, {392, 40, 489, 73}},   {14, {392, 88, 489, 121}}};
-    bool placed = true;
-    for (const Expected& e : parts) {
-        const RECT r = g.place(e.id);
-        placed = placed && r.left == e.place.left && r.top == e.place.top && r.right == e.place.right &&
-                 r.bottom == e.place.bottom;
+    for (const lay::Part& part : lay::kParts) {
+        const RECT r = g.place(g.part(part.role, part.ball));
+        const lay::Rect& p = part.place;
+        check(r.left == p.left && r.top == p.top && r.right == p.left + p.width && r.bottom == p.top + p.height,
+              "every part at its laid-out place", win32::widen(part.name));
     }
-    check(placed, "every part in its place");
-    check(textOf(g.part(Label1)) == L"回数", "Label1 shows its caption");
-    check(textOf(g.part(Label2)) ==
+    check(g.count() == L"回数", "Label1 shows its caption");
+    check(textOf(g.part(Role::InstructionsLabel)) ==
               L"遊び方\r\n \u2460動きのよいマウスを使ってください\r\n \u2461始めるにはStartボタンを押してください\r\n"
               L" \u2462ボールをクリックして落ちないようにしてください",
-          "Label2 shows the instructions in four lines", textOf(g.part(Label2)));
-    check(textOf(g.part(Button1)) == L"Start" && textOf(g.part(Button2)) == L"End", "button captions");
-    check(waitFor([&] {
-              GUITHREADINFO gui{};
-              gui.cbSize = sizeof gui;
-              return GetGUIThreadInfo(g.process.dwThreadId, &gui) && gui.hwndFocus == g.part(Button1);
-          }),
-          "the keyboard focus starts on Start");
+          "Label2 shows the instructions in four lines", textOf(g.part(Role::InstructionsLabel)));
+    check(textOf(g.part(Role::StartButton)) == L"Start" && textOf(g.part(Role::EndButton)) == L"End", "button captions");
+    check(waitFor([&] { return g.focus() == g.part(Role::StartButton); }), "the keyboard focus starts on Start");
+    PostMessageW(g.form, WM_SYSCOMMAND, SC_CLOSE, 0);
+    check(g.exitedWith0(), "the close button ends the idle program with status 0");
 }
 
-void playAGame(const std::wstring& exe) {
+// One check that the real mouse reaches the click rule (the rule's own table is the core's): a
+// click on a see-through corner launches the ball, and a quick double-click on another counts once.
+void realMouseReachesTheClickRule(const std::wstring& exe) {
     Game g = start(exe);
-    check(g.form != nullptr, "the window appears");
     if (g.form == nullptr) return;
-    windowAsLaidOut(g);
+    g.press(Role::StartButton);
+    check(waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); }), "Start disables itself");
+    mouseClick(g, {8 + 1, 280 + 1});  // the top-left corner of ball 1, which shows the background
+    check(waitFor([&] { return g.top(1) < 280 - 14; }), "a real click on a see-through corner launches the ball",
+          number(g.top(1)));
+    sendMouse(onScreen(g, {48 + 16, 280 + 16}),
+              {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+    check(waitFor([&] { return g.count() == L"2 回"; }), "a real double-click counts once", g.count());
+    g.end();
+}
 
-    g.press(Button1);
-    check(waitFor([&] { return !IsWindowEnabled(g.part(Button1)); }), "Start disables itself");
-    check(!IsWindowVisible(g.part(Label2)), "Start hides the instructions");
-    g.mouseClick({8 + 1, 280 + 1});  // a see-through corner of ball 1
-    check(waitFor([&] { return g.top(1) < 280 - 14; }), "a ball clicked with the mouse rises", std::to_wstring(g.top(1)));
-
-    HWND ball2 = g.ball(2);
-    PostMessageW(ball2, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(16, 16));
-    PostMessageW(ball2, WM_LBUTTONUP, 0, MAKELPARAM(16, 16));
-    PostMessageW(ball2, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(16, 16));
-    PostMessageW(ball2, WM_LBUTTONUP, 0, MAKELPARAM(16, 16));
-    PostMessageW(g.ball(3), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(16, 16));
-    PostMessageW(g.ball(3), WM_RBUTTONUP, 0, MAKELPARAM(16, 16));
-    PostMessageW(g.ball(4), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(16, 16));
-    PostMessageW(g.ball(4), WM_LBUTTONUP, 0, MAKELPARAM(40, 16));
-    check(waitFor([&] { return textOf(g.part(Label1)) == L"2 回"; }),
-          "a double-click counts once; right button and release outside count nothing", textOf(g.part(Label1)));
-    check(g.top(3) == 280 && g.top(4) == 280 && g.top(2) < 280, "only the clicked balls move");
-
+// A whole game to its verdict, the box it ends with, and the idle-ball warning of the next one.
+void aGameToItsBoxes(const std::wstring& exe) {
+    Game g = start(exe);
+    if (g.form == nullptr) return;
+    g.press(Role::StartButton);
+    check(waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); }), "Start disables itself");
+    check(!IsWindowVisible(g.part(Role::InstructionsLabel)), "Start hides the instructions");
     g.click(5);
     g.click(5);  // up, then down again: it falls past the limit within five ticks
-    HWND box = nullptr;
-    check(waitFor([&] { return (box = g.box()) != nullptr; }), "a fall ends the game with a box");
+    g.click(1);
+    g.click(1);
+    HWND box = g.waitForBox();
+    check(box != nullptr, "a fall ends the game with a box");
     if (box != nullptr) {
         const BoxView v = view(box);
         check(v.caption == L"Pimbolo", "the box carries the application title", v.caption);
         check(v.text == L"わざと失敗しましたね", "the verdict for four clicks", v.text);
-        std::wstring buttons;
-        for (const std::wstring& b : v.buttons) buttons += b + L"|";
-        check(v.buttons == std::vector<std::wstring>{L"OK"} && !v.icon, "one OK button and no icon",
-              buttons + (v.icon ? L" icon" : L""));
-        check(v.centred, "the box is centred on the screen");
+        check(v.buttons == std::vector<std::wstring>{L"OK"} && !v.icon, "one OK button and no icon");
+        check(v.centred && v.onScreen, "the box is centred on the screen and wholly on it");
         check(!IsWindowEnabled(g.form), "the window takes no input while the box is open");
-        g.mouseClick({88 + 16, 280 + 16});  // ball 3: it must not count (the count below stays 4)
-        g.mouseClick({392 + 48, 40 + 16});  // Start
+        mouseClick(g, {88 + 16, 280 + 16});  // ball 3: it must not count (the count below stays 4)
+        mouseClick(g, {392 + 48, 40 + 16});  // Start
         PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0);
         check(waitFor([&] { return g.box() == nullptr; }), "Escape closes the box");
     }
-    check(waitFor([&] { return IsWindowEnabled(g.part(Button1)) != FALSE; }), "Start is enabled again");
-    check(textOf(g.part(Label1)) == L"4 回", "the count of the last tick stays", textOf(g.part(Label1)));
+    check(waitFor([&] { return IsWindowEnabled(g.part(Role::StartButton)) != FALSE; }), "Start is enabled again");
+    check(g.count() == L"4 回", "the count of the last tick stays", g.count());
 
-    g.press(Button1);
-    waitFor([&] { return !IsWindowEnabled(g.part(Button1)); });
+    g.press(Role::StartButton);
+    waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); });
     for (int i = 0; i < 21; ++i) g.click(1);
-    check(waitFor([&] { return (box = g.box()) != nullptr; }), "21 clicks with idle balls stop the game");
+    box = g.waitForBox();
+    check(box != nullptr, "21 clicks with idle balls stop the game");
     if (box != nullptr) {
         check(view(box).text == L"あなた、ズルしましたね\r\n動いていないボールがあります", "the idle-ball warning",
               view(box).text);
         PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
         check(waitFor([&] { return g.box() == nullptr; }), "Enter closes the box");
     }
-    g.press(Button2);
+    g.press(Role::EndButton);
     check(g.exitedWith0(), "End ends the program with status 0");
 }
 
-void closeButtonEnds(const std::wstring& exe, bool running) {
+void closeButtonEndsARunningGame(const std::wstring& exe) {
     Game g = start(exe);
     if (g.form == nullptr) return;
-    if (running) {
-        PostMessageW(g.part(Button1), WM_KEYDOWN, VK_SPACE, 0);
-        PostMessageW(g.part(Button1), WM_KEYUP, VK_SPACE, 0);
-        check(waitFor([&] { return !IsWindowEnabled(g.part(Button1)); }), "Space presses the focused Start");
-    }
+    g.press(Role::StartButton);
+    check(waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); }), "Start disables itself");
     PostMessageW(g.form, WM_SYSCOMMAND, SC_CLOSE, 0);
-    check(g.exitedWith0(), running ? "the close button ends a running game, status 0" : "the close button ends the idle program, status 0");
+    check(g.exitedWith0(), "the close button ends a running game with status 0");
 }
 
 void titleFollowsTheFileName(const std::wstring& exe) {
@@ -273,58 +365,201 @@ void titleFollowsTheFileName(const std::wstring& exe) {
     const std::wstring copy = std::wstring(temp) + L"ZORRO.Game.exe";
     CopyFileW(exe.c_str(), copy.c_str(), FALSE);
     Game g = start(copy);
-    if (g.form == nullptr) return;
-    PostMessageW(g.part(Button1), WM_KEYDOWN, VK_RETURN, 0);
-    check(waitFor([&] { return !IsWindowEnabled(g.part(Button1)); }), "Enter presses the focused Start");
-    g.click(1);
-    g.click(1);
-    HWND box = nullptr;
-    waitFor([&] { return (box = g.box()) != nullptr; });
-    check(box != nullptr && view(box).caption == L"Zorro", "a copy named ZORRO.Game.exe titles its boxes Zorro",
-          box ? view(box).caption : L"no box");
-    check(textOf(g.form) == L"Pimbolo\u3000by\u3000Kesaru", "the window keeps its own caption");
-    TerminateProcess(g.process.hProcess, 0);
-    WaitForSingleObject(g.process.hProcess, 5000);
+    if (g.form != nullptr) {
+        g.press(Role::StartButton);
+        g.click(1);
+        g.click(1);
+        const HWND box = g.waitForBox();
+        check(box != nullptr && view(box).caption == L"Zorro", "a copy named ZORRO.Game.exe titles its boxes Zorro",
+              box ? view(box).caption : L"no box");
+        check(textOf(g.form) == win32::widen(lay::kForm1.caption), "the window keeps its own caption");
+    }
+    g.end();
     DeleteFileW(copy.c_str());
 }
 
-// In this process: a refused timer raises the error box and leaves the game stopped.
-BoxView errorBox;
-void CALLBACK readAndCloseBox(HWND, UINT, UINT_PTR id, DWORD) {
-    HWND box = FindWindowW(L"#32770", nullptr);
-    if (box == nullptr) return;
-    errorBox = view(box);
-    KillTimer(nullptr, id);
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
+// A moving ball is never shown in two places: in every frame of the screen, the rows of its column
+// that are not background make one run no taller than the ball.
+void aMovedBallLeavesItsOldPlaceClean(const std::wstring& exe) {
+    Game g = start(exe);
+    if (g.form == nullptr) return;
+    g.press(Role::StartButton);
+    waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); });
+    g.click(1);
+    const lay::Part& ball1 = lay::partFor(Role::Ball, 1);
+    const int left = ball1.place.left, width = ball1.place.width, height = ball1.place.height;
+    const int rows = lay::partFor(Role::FloorBar).place.top;  // nothing else stands in the column above it
+    HDC window = GetDC(g.form);
+    HDC memory = CreateCompatibleDC(window);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -rows, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP strip = CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, strip);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const DWORD background = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+    int frames = 0, twice = 0, worst = 0;
+    const DWORD until = GetTickCount() + 3000;  // the ball rises for four seconds
+    while (GetTickCount() < until) {
+        BitBlt(memory, 0, 0, width, rows, window, left, 0, SRCCOPY);
+        GdiFlush();
+        const auto* pixel = static_cast<const DWORD*>(bits);
+        int first = -1, last = -1, drawn = 0;
+        for (int y = 0; y < rows; ++y) {
+            bool any = false;
+            for (int x = 0; x < width; ++x) any = any || (pixel[y * width + x] & 0xFFFFFF) != background;
+            if (!any) continue;
+            if (first < 0) first = y;
+            last = y;
+            ++drawn;
+        }
+        ++frames;
+        const int span = first < 0 ? 0 : last - first + 1;
+        if (span > height || drawn != span) {
+            ++twice;
+            worst = std::max(worst, span);
+        }
+        Sleep(2);
+    }
+    SelectObject(memory, old);
+    DeleteObject(strip);
+    DeleteDC(memory);
+    ReleaseDC(g.form, window);
+    check(g.top(1) < 280 - 100, "the ball rose while it was watched", number(g.top(1)));
+    check(frames > 100 && twice == 0, "no frame shows the moving ball in two places",
+          number(twice) + L" of " + number(frames) + L" frames, " + number(worst) + L" rows");
+    g.end();
 }
 
-void timerRefused() {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    win32::Form1::registerClasses(instance);
-    win32::Form1 form(instance, L"Driver");
-    form.show(SW_SHOWNORMAL);
-    form.timer1().refuseTimers(true);
-    const UINT_PTR watcher = SetTimer(nullptr, 0, 50, readAndCloseBox);
-    SendMessageW(GetDlgItem(form.handle(), Button1), BM_CLICK, 0, 0);
-    KillTimer(nullptr, watcher);
-    check(errorBox.text == L"タイマーを取得できません" && errorBox.caption == L"Driver" && errorBox.icon,
-          "a refused timer shows the out-of-resources error with an error icon", errorBox.text);
-    check(IsWindowEnabled(GetDlgItem(form.handle(), Button1)) && !form.timer1().isEnabled(),
-          "after a refused timer the game is stopped and Start works again");
+// ---- the key table: what Space, Return, keypad Enter and Tab do in each state of a game
+
+enum class State { Idle, Running, BoxOpen, Stopped };
+enum class Effect { StartsAGame, FocusToEnd, FocusToStart, Nothing, ClosesTheBox, EndsTheProgram };
+
+struct KeyRow {
+    const char* name;
+    State state;
+    Key key;
+    Effect effect;
+};
+
+// Rows that leave the program in the state of the next row share one run of it.
+constexpr KeyRow kKeyTable[] = {
+    {"idle: Tab moves the focus to End", State::Idle, Key::Tab, Effect::FocusToEnd},
+    {"idle: Space presses the focused Start", State::Idle, Key::Space, Effect::StartsAGame},
+    {"running: Space presses nothing", State::Running, Key::Space, Effect::Nothing},
+    {"running: Return presses nothing", State::Running, Key::Return, Effect::Nothing},
+    {"running: keypad Enter presses nothing", State::Running, Key::KeypadEnter, Effect::Nothing},
+    {"running: Tab reaches End", State::Running, Key::Tab, Effect::FocusToEnd},
+    {"idle: Return presses the focused Start", State::Idle, Key::Return, Effect::StartsAGame},
+    {"idle: keypad Enter presses the focused Start", State::Idle, Key::KeypadEnter, Effect::StartsAGame},
+    {"box open: Tab leaves the box open", State::BoxOpen, Key::Tab, Effect::Nothing},
+    {"box open: Return closes the box", State::BoxOpen, Key::Return, Effect::ClosesTheBox},
+    {"stopped: Return presses nothing", State::Stopped, Key::Return, Effect::Nothing},
+    {"stopped: Space presses nothing", State::Stopped, Key::Space, Effect::Nothing},
+    {"stopped: keypad Enter presses nothing", State::Stopped, Key::KeypadEnter, Effect::Nothing},
+    {"stopped: Tab reaches Start", State::Stopped, Key::Tab, Effect::FocusToStart},
+    {"box open: Space closes the box", State::BoxOpen, Key::Space, Effect::ClosesTheBox},
+    {"box open: keypad Enter closes the box", State::BoxOpen, Key::KeypadEnter, Effect::ClosesTheBox},
+};
+
+// Brings a fresh program to a state, the way a player at the keyboard would: Space starts the game
+// from the focused Start; two clicks send ball 5 up and down again, and its fall opens the box.
+bool reach(Game& g, State state) {
+    if (state == State::Idle) return true;
+    sendKey(Key::Space);
+    if (!waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); })) return false;
+    if (state == State::Running) return true;
+    g.click(5);
+    g.click(5);
+    const HWND box = g.waitForBox();
+    if (box == nullptr) return false;
+    if (state == State::BoxOpen) return true;
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return waitFor([&] { return g.box() == nullptr; });
 }
+
+// Where the row's key leaves the program, when a following row can go on from there.
+std::optional<State> after(const KeyRow& row) {
+    switch (row.effect) {
+    case Effect::Nothing: return row.state;
+    case Effect::StartsAGame: return State::Running;
+    case Effect::ClosesTheBox: return State::Stopped;
+    default: return std::nullopt;
+    }
+}
+
+void checkKey(Game& g, const KeyRow& row) {
+    const std::wstring what = win32::widen(row.name);
+    const bool startEnabled = IsWindowEnabled(g.part(Role::StartButton)) != FALSE;
+    const HWND focusBefore = g.focus();
+    const HWND boxBefore = g.box();
+    sendKey(row.key);
+    switch (row.effect) {
+    case Effect::StartsAGame:
+        check(waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); }), row.name);
+        check(waitFor([&] { return g.focus() == g.form; }), "a disabled Start gives the focus to the window itself",
+              what);
+        break;
+    case Effect::FocusToEnd:
+        check(waitFor([&] { return g.focus() == g.part(Role::EndButton); }), row.name);
+        sendKey(Key::Return);
+        check(g.exitedWith0(), "End reached by Tab and pressed by Return ends the program", what);
+        break;
+    case Effect::FocusToStart:
+        check(waitFor([&] { return g.focus() == g.part(Role::StartButton); }), row.name);
+        break;
+    case Effect::Nothing:
+        Sleep(300);
+        check(g.running() && (IsWindowEnabled(g.part(Role::StartButton)) != FALSE) == startEnabled &&
+                  g.focus() == focusBefore && g.box() == boxBefore,
+              row.name);
+        break;
+    case Effect::ClosesTheBox:
+        check(waitFor([&] { return g.box() == nullptr; }), row.name);
+        check(g.running() && waitFor([&] { return g.focus() == g.form; }),
+              "after the box the focus is back on the window, where it was", what);
+        break;
+    case Effect::EndsTheProgram: check(g.exitedWith0(), row.name); break;
+    }
+}
+
+void keyTable(const std::wstring& exe) {
+    Game g;
+    std::optional<State> live;
+    for (const KeyRow& row : kKeyTable) {
+        if (live != row.state) {
+            g.end();
+            g = start(exe);
+            if (g.form == nullptr) return;
+            waitFor([&] { return g.focus() == g.part(Role::StartButton); });
+            if (!reach(g, row.state)) {
+                check(false, "the program reaches the row's state", win32::widen(row.name));
+                live.reset();
+                continue;
+            }
+        }
+        checkKey(g, row);
+        live = after(row);
+    }
+    g.end();
+}
+
+// ---- cases on a dense screen and a small one
 
 // On a 192 dpi screen everything is twice as large and every picture pixel a crisp 2x2 block.
 void twiceAsLargeAt192Dpi(const std::wstring& exe) {
-    Game g = start(exe);
+    const ScreenDpi dpi(192);
+    Game g = start(exe, 192);
     if (g.form == nullptr) return;
     RECT client;
     GetClientRect(g.form, &client);
-    check(client.right == 1016 && client.bottom == 740, "at 192 dpi the client area is 1016x740",
-          std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom));
-    const RECT ball = g.place(Image1), bar = g.place(Image10);
+    check(client.right == 1016 && client.bottom == 740, "the client area is 1016x740",
+          number(client.right) + L"x" + number(client.bottom));
+    const RECT ball = g.place(g.ball(1)), bar = g.place(g.part(Role::FloorBar));
     check(ball.left == 16 && ball.top == 560 && ball.right == 80 && ball.bottom == 624 && bar.left == 0 &&
               bar.top == 672 && bar.right == 802 && bar.bottom == 738,
-          "at 192 dpi ball 1 and the floor bar stand at twice their places");
+          "ball 1 and the floor bar stand at twice their places");
     Sleep(300);
     HDC dc = GetDC(g.form);
     // Row 0 of the ball: columns 11 and 12 are see-through and outline, so device columns 22-23
@@ -337,30 +572,178 @@ void twiceAsLargeAt192Dpi(const std::wstring& exe) {
     }
     crisp = crisp && GetPixel(dc, 16 + 32, 560 + 32) == RGB(0, 0, 255);
     ReleaseDC(g.form, dc);
-    check(crisp, "at 192 dpi the ball's pixels are crisp 2x2 blocks");
-    PostMessageW(g.form, WM_SYSCOMMAND, SC_CLOSE, 0);
-    check(g.exitedWith0(), "the close button ends the program at 192 dpi");
+    check(crisp, "the ball's pixels are crisp 2x2 blocks");
+    g.press(Role::StartButton);
+    g.click(1);
+    g.click(1);
+    const HWND box = g.waitForBox();
+    check(box != nullptr && view(box).onScreen, "the verdict box is wholly on the screen");
+    g.end();
+}
+
+// At three times the size the window is larger than the room below and right of its laid-out
+// place: it opens at the nearest place where it is wholly on the screen.
+void wholeOnASmallScreen(const std::wstring& exe) {
+    const ScreenDpi dpi(288);
+    Game g = start(exe, 288);
+    if (g.form == nullptr) return;
+    RECT outer, work;
+    GetWindowRect(g.form, &outer);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const std::wstring where = number(outer.left) + L"," + number(outer.top) + L"-" + number(outer.right) + L"," +
+                               number(outer.bottom) + L" on " + number(work.right) + L"x" + number(work.bottom);
+    check(outer.right - outer.left <= work.right - work.left && outer.bottom - outer.top <= work.bottom - work.top,
+          "the window is smaller than the screen (else this case proves nothing)", where);
+    check(outer.left >= work.left && outer.top >= work.top && outer.right <= work.right && outer.bottom <= work.bottom,
+          "the whole window is on the screen", where);
+    check(outer.right == work.right || outer.bottom == work.bottom, "it moved no further than it had to", where);
+    g.end();
+}
+
+// ---- cases on the window built in this process
+
+// The error box this process opens, read and closed by a timer that fires in its modal loop.
+BoxView errorBox;
+void CALLBACK readAndCloseBox(HWND, UINT, UINT_PTR id, DWORD) {
+    struct Search {
+        HWND found;
+    } search{nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM p) -> BOOL {
+            wchar_t cls[32] = {};
+            GetClassNameW(hwnd, cls, 32);
+            if (std::wstring(cls) != L"#32770" || !IsWindowVisible(hwnd)) return TRUE;
+            reinterpret_cast<Search*>(p)->found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) return;
+    errorBox = view(search.found);
+    KillTimer(nullptr, id);
+    PostMessageW(search.found, WM_COMMAND, IDOK, 0);
+}
+
+void pumpUntil(const std::function<bool()>& condition, int ms) {
+    const DWORD until = GetTickCount() + static_cast<DWORD>(ms);
+    MSG msg;
+    while (!condition() && GetTickCount() < until) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        Sleep(5);
+    }
+}
+
+enum class RefusedAt { Start, SpeedUp };
+
+// A refused timer shows the system's error in an error box and leaves the game stopped, so that
+// Start works again, whether the system refuses it at Start or at the first speed-up (20 clicks).
+void timerRefused(RefusedAt when) {
+    MSG quit;  // a window built here before ended with WM_QUIT, which would close the next box at once
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    win32::Form1::registerClasses(instance);
+    win32::Form1 form(instance, L"Driver");
+    form.show(SW_SHOWNORMAL);
+    const HWND start = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::StartButton)));
+    const HWND end = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::EndButton)));
+    errorBox = {};
+    if (when == RefusedAt::SpeedUp) {
+        SendMessageW(start, BM_CLICK, 0, 0);
+        const HWND ball = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::Ball, 1)));
+        for (int i = 0; i < pimbolo::kClicksForPeriodFrom20; ++i) {
+            SendMessageW(ball, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(16, 16));
+            SendMessageW(ball, WM_LBUTTONUP, 0, MAKELPARAM(16, 16));
+        }
+        check(form.timer1Enabled() && form.rules().ClickCount() == 20, "a game runs with 20 clicks");
+    }
+    form.timer1().refuseTimers(true);
+    const UINT_PTR watcher = SetTimer(nullptr, 0, 50, readAndCloseBox);
+    if (when == RefusedAt::Start) SendMessageW(start, BM_CLICK, 0, 0);
+    pumpUntil([] { return !errorBox.text.empty(); }, 5000);
+    KillTimer(nullptr, watcher);
+    check(errorBox.text == win32::widen(pimbolo::kTimerRefused) && errorBox.caption == L"Driver" && errorBox.icon,
+          "the out-of-resources error shows in an error box", errorBox.text);
+    check(IsWindowEnabled(start) && IsWindowEnabled(end) && !form.timer1Enabled(),
+          "the game is stopped with both buttons enabled");
+    form.timer1().refuseTimers(false);
+    SendMessageW(start, BM_CLICK, 0, 0);
+    check(form.timer1Enabled() && !IsWindowEnabled(start), "Start starts a game again");
+}
+
+// Every character the game shows, its fixed captions and hints included.
+std::wstring everyGameText() {
+    std::string all(pimbolo::kInstructions);
+    all += pimbolo::kIdleBallWarning;
+    all += pimbolo::kTimerRefused;
+    all += pimbolo::countText(1234567890);
+    all += lay::kForm1.caption;
+    for (int count = -1; count <= 81; ++count) all += pimbolo::verdictFor(count);
+    for (const lay::Part& part : lay::kParts) {
+        all += part.caption;
+        all += part.hint;
+    }
+    std::wstring shown;
+    for (wchar_t c : win32::widen(all)) {
+        if (c != L'\r') shown += c;
+    }
+    return shown;
+}
+
+// The face the game asked for is the face it got, and that face draws every character it shows.
+void checkGameFont(const std::wstring& expectedFace) {
+    const std::wstring& face = win32::gameFontFace();
+    check(face == expectedFace, "the game's texts are drawn in the expected face", face);
+    HFONT font = win32::gameFont(12);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    wchar_t matched[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, matched);
+    check(face == matched, "the font the system matched is the face asked for", matched);
+    const std::wstring text = everyGameText();
+    std::vector<WORD> glyphs(text.size());
+    GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+    std::wstring missing;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (glyphs[i] == 0xFFFF && missing.find(text[i]) == std::wstring::npos) missing += text[i];
+    }
+    check(missing.empty(), "the face has a glyph for every character the game shows", L"missing: " + missing);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(font);
 }
 
 }  // namespace
 
-// driver.exe PIMBOLO.EXE plays the game at 96 dpi; driver.exe --192dpi PIMBOLO.EXE checks the
-// window on a 192 dpi screen.
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 2 && !(argc == 3 && std::wstring(argv[1]) == L"--192dpi")) {
-        std::fprintf(stderr, "usage: driver [--192dpi] PIMBOLO.EXE\n");
+    const bool plain = argc == 3 && std::wstring(argv[1]) == L"--plain-prefix";
+    if (argc != 2 && !plain) {
+        std::fprintf(stderr, "usage: driver [--plain-prefix] PIMBOLO.EXE\n");
         return 2;
     }
-    const std::wstring exe = argv[argc - 1];
-    if (argc == 3) {
-        twiceAsLargeAt192Dpi(exe);
+    wchar_t full[MAX_PATH];
+    GetFullPathNameW(argv[argc - 1], MAX_PATH, full, nullptr);
+    const std::wstring exe = full;
+    std::vector<Case> cases;
+    if (plain) {
+        // Wine finds the desktop's IPA face; the Windows faces of the list are missing here.
+        cases = {{"without the game's face, the first installed Japanese UI face",
+                  [] { checkGameFont(L"IPAPGothic"); }}};
     } else {
-        playAGame(exe);
-        closeButtonEnds(exe, false);
-        closeButtonEnds(exe, true);
-        titleFollowsTheFileName(exe);
-        timerRefused();
+        cases = {
+            {"the window as laid out", [&] { windowAsLaidOut(exe); }},
+            {"the game's own face draws its texts", [] { checkGameFont(win32::widen(lay::kForm1.fontFace)); }},
+            {"the real mouse reaches the click rule", [&] { realMouseReachesTheClickRule(exe); }},
+            {"a game to its verdict box and the idle-ball warning", [&] { aGameToItsBoxes(exe); }},
+            {"the close button ends a running game", [&] { closeButtonEndsARunningGame(exe); }},
+            {"the box title follows the file name", [&] { titleFollowsTheFileName(exe); }},
+            {"a moved ball leaves its old place clean", [&] { aMovedBallLeavesItsOldPlaceClean(exe); }},
+            {"the keys in every state of a game", [&] { keyTable(exe); }},
+            {"a timer refused at Start stops the game", [] { timerRefused(RefusedAt::Start); }},
+            {"a timer refused at the speed-up stops the game", [] { timerRefused(RefusedAt::SpeedUp); }},
+            {"twice as large on a 192 dpi screen", [&] { twiceAsLargeAt192Dpi(exe); }},
+            {"wholly on a screen too small for its place", [&] { wholeOnASmallScreen(exe); }},
+        };
     }
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    return runCases(cases) ? 0 : 1;
 }

@@ -1,0 +1,118 @@
+// parts.cpp: fonts, places and the settings shared by every part.
+#include "parts.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <array>
+
+#include "wtext.h"
+
+namespace win32 {
+namespace {
+
+// Japanese UI faces with Latin letters, in the order the game prefers them where its own face is
+// missing: older Windows, newer Windows, and the IPA face Linux desktops carry.
+constexpr std::array<const wchar_t*, 5> kFallbackFaces{L"MS UI Gothic", L"Yu Gothic UI", L"Meiryo UI",
+                                                       L"MS Gothic", L"IPAPGothic"};
+
+bool installed(const std::wstring& face) {
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    face.copy(wanted.lfFaceName, LF_FACESIZE - 1);
+    bool found = false;
+    HDC dc = GetDC(nullptr);
+    EnumFontFamiliesExW(
+        dc, &wanted,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+            *reinterpret_cast<bool*>(found) = true;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, dc);
+    return found;
+}
+
+std::wstring systemGuiFace() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+        return metrics.lfMessageFont.lfFaceName;
+    }
+    LOGFONTW gui{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
+    return gui.lfFaceName;
+}
+
+std::wstring chooseFace() {
+    const std::wstring own = widen(pimbolo::layout::kForm1.fontFace);
+    if (installed(own)) return own;
+    for (const wchar_t* face : kFallbackFaces) {
+        if (installed(face)) return face;
+    }
+    return systemGuiFace();
+}
+
+}  // namespace
+
+const std::wstring& gameFontFace() {
+    static const std::wstring face = chooseFace();
+    return face;
+}
+
+HFONT gameFont(int pixels) {
+    // Shift-JIS for the Japanese faces, as the game's texts were made for; the system's face keeps
+    // its own character set.
+    const bool japanese = gameFontFace() != systemGuiFace();
+    return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                       japanese ? SHIFTJIS_CHARSET : DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, gameFontFace().c_str());
+}
+
+HWND createPart(HWND form, const pimbolo::layout::Part& part, int dpi, const wchar_t* windowClass, DWORD style,
+                const std::wstring& text, HFONT font, void* createParam) {
+    const pimbolo::layout::Rect& at = part.place;
+    const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(form, GWLP_HINSTANCE));
+    HWND child = CreateWindowExW(0, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
+                                 scaled(at.left, dpi), scaled(at.top, dpi), scaled(at.width, dpi),
+                                 scaled(at.height, dpi), form,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(partId(part))), instance, createParam);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    // Later parts cover earlier ones, as the layout's order says, for drawing and for the mouse.
+    SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return child;
+}
+
+void addHint(HWND tooltip, HWND form, HWND part, std::string_view hint) {
+    if (hint.empty()) return;
+    std::wstring text = widen(hint);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = form;
+    tool.uId = reinterpret_cast<UINT_PTR>(part);
+    tool.lpszText = text.data();
+    SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+RECT workAreaAt(const RECT& window) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork;
+}
+
+POINT nearestPlaceOn(const RECT& work, POINT wanted, SIZE size) {
+    // std::max last, so that where the window is larger its top-left corner wins.
+    const LONG x = std::max(work.left, std::min(wanted.x, work.right - size.cx));
+    const LONG y = std::max(work.top, std::min(wanted.y, work.bottom - size.cy));
+    return {x, y};
+}
+
+POINT centredOn(const RECT& work, SIZE size) {
+    const POINT centred{work.left + (work.right - work.left - size.cx) / 2,
+                        work.top + (work.bottom - work.top - size.cy) / 2};
+    return nearestPlaceOn(work, centred, size);
+}
+
+}  // namespace win32

@@ -1,0 +1,40 @@
+// parts.h: what every part of the window takes from its layout row (place, font, hint), the game's
+// font, and where a window may stand on the screen.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "pimbolo/form1_layout.h"
+
+namespace win32 {
+
+// Layout pixels, laid out for 96 pixels per inch, on a screen of `dpi` pixels per inch.
+inline int scaled(int pixels, int dpi) { return MulDiv(pixels, dpi, 96); }
+
+// The face the game's texts are drawn in: the game's own where it is installed, else the first
+// installed Japanese UI face that has Latin letters too, else the system's GUI face, so the texts
+// never show as empty boxes.
+const std::wstring& gameFontFace();
+HFONT gameFont(int pixels);  // the caller deletes it
+
+// A part's child window id: its row in the layout table, from 1.
+inline int partId(const pimbolo::layout::Part& part) {
+    return static_cast<int>(&part - pimbolo::layout::kParts.data()) + 1;
+}
+
+// The child window of a part at its place on this screen, above every part made before it.
+HWND createPart(HWND form, const pimbolo::layout::Part& part, int dpi, const wchar_t* windowClass, DWORD style,
+                const std::wstring& text, HFONT font, void* createParam = nullptr);
+void addHint(HWND tooltip, HWND form, HWND part, std::string_view hint);
+
+// The work area of the screen that holds most of this rectangle.
+RECT workAreaAt(const RECT& window);
+// The nearest place to `wanted` where a window of this size lies wholly on the work area; a window
+// larger than it keeps its top-left corner, and with it the title bar, on it.
+POINT nearestPlaceOn(const RECT& work, POINT wanted, SIZE size);
+POINT centredOn(const RECT& work, SIZE size);
+
+}  // namespace win32
