@@ -17,7 +17,7 @@ screen=(xvfb xauth xdotool openbox imagemagick x11-utils)
 test=(googletest libgtest-dev desktop-file-utils appstream lintian)
 bench=(libbenchmark-dev valgrind strace)
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xauth fonts-ipafont-gothic googletest)
-web=(emscripten chromium firefox-esr python3-fonttools python3-brotli fonts-ipafont-gothic)
+web=(cmake make emscripten chromium firefox-esr python3 python3-fonttools python3-brotli fonts-ipafont-gothic googletest)
 # A node and npm of the user's own (nvm, NodeSource...) are left alone.
 command -v node >/dev/null || web+=(nodejs)
 command -v npm >/dev/null || web+=(npm)
@@ -57,7 +57,7 @@ else
 fi
 
 # sudo asks for its password here, before apt's output is sent to the log.
-[ ${#as_root[@]} -eq 0 ] || sudo -v
+[ ${#as_root[@]} -eq 0 ] || sudo true
 
 # The number of installed packages and their size in MB.
 installed_totals() {

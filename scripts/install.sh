@@ -29,7 +29,7 @@ if [ "${as_root[0]:-}" = false ]; then
     exit 1
 fi
 echo "Installing pimbolo $version with apt-get"
-[ ${#as_root[@]} -eq 0 ] || sudo -v  # its password prompt, if any, before the output goes to the log
+[ ${#as_root[@]} -eq 0 ] || sudo true  # its password prompt, if any, before the output goes to the log
 # --reinstall: a package of the same version built from changed sources still replaces the old one.
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --reinstall -o Dpkg::Use-Pty=0 "$deb" >>"$log" 2>&1 ||
     { tail -n 40 "$log" >&2; echo "FAIL: apt-get could not install $deb; its log is $log" >&2; exit 1; }
