@@ -10,7 +10,7 @@ mergeInto(LibraryManager.library, {
         boxOpen: false,
         ended: false,
         lastPress: null,  // for telling the second press of a double-click
-        timer: {handle: 0, due: 0, period: 0},
+        timer: {handle: 0, due: 0, period: 0, generation: 0},
 
         // The window takes input only while it is up, with no box open.
         live: function() {
@@ -94,14 +94,32 @@ mergeInto(LibraryManager.library, {
         // period after it, so there is never a burst and never more than one pending.
         arm: function() {
             const t = Page.timer;
-            t.handle = setTimeout(Page.fire, Math.max(0, Math.ceil(t.due - performance.now())));
+            const wait = t.due - performance.now();
+            if (wait >= 1) {
+                // Whole milliseconds, rounded down: the last fraction is waited out below.
+                t.handle = setTimeout(Page.fire, Math.floor(wait), t.generation);
+            } else {
+                // A message is the next task at once, where a short timeout after several nested
+                // ones would be held back to 4 ms.
+                t.handle = -1;
+                Page.wake().postMessage(t.generation);
+            }
         },
 
-        fire: function() {
+        wake: function() {
+            if (!Page.channel) {
+                Page.channel = new MessageChannel();
+                Page.channel.port1.onmessage = function(event) { Page.fire(event.data); };
+            }
+            return Page.channel.port2;
+        },
+
+        fire: function(generation) {
             const t = Page.timer;
+            if (generation !== t.generation || t.handle === 0) return;  // stopped or restarted since
             t.handle = 0;
             const now = performance.now();
-            if (now < t.due) {  // the browser's timers round; never tick early
+            if (now < t.due) {
                 Page.arm();
                 return;
             }
@@ -113,8 +131,10 @@ mergeInto(LibraryManager.library, {
         },
 
         stopTimer: function() {
-            if (Page.timer.handle !== 0) clearTimeout(Page.timer.handle);
-            Page.timer.handle = 0;
+            const t = Page.timer;
+            if (t.handle > 0) clearTimeout(t.handle);
+            t.handle = 0;
+            t.generation += 1;
         },
 
         showBox: function(text) {
@@ -281,7 +301,7 @@ mergeInto(LibraryManager.library, {
         if (Module['refuseTimers']) return 0;  // for tests: a system with no timer to give
         Page.timer.period = milliseconds;
         Page.timer.due = performance.now() + milliseconds;
-        Page.arm();
+        Page.arm();  // the first tick a whole period from now
         return 1;
     },
 

@@ -1,9 +1,15 @@
 #!/usr/bin/env python3
 # serve.py: serves the game page from a folder on 127.0.0.1 only, with the types browsers insist on.
 #   serve.py SITE_DIR [PORT]   (port 0: any free one); prints the address once it is listening
+# With PIMBOLO_SERVE_LOG set, every response's path and body size go to that file (for benchmarks).
 import functools
 import http.server
+import os
+import shutil
 import sys
+import threading
+
+_log_lock = threading.Lock()
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -18,6 +24,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, format, *args):  # quiet: the address is all a player needs
         pass
+
+    def copyfile(self, source, outputfile):
+        log = os.environ.get('PIMBOLO_SERVE_LOG')
+        if not log:
+            shutil.copyfileobj(source, outputfile)
+            return
+        body = source.read()
+        outputfile.write(body)
+        with _log_lock, open(log, 'a', encoding='utf-8') as out:
+            out.write('%s %d\n' % (self.path, len(body)))
 
 
 def main():

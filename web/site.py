@@ -158,6 +158,8 @@ def font(source, characters, out):
 
 
 def worker(template, site_dir, out):
+    """Lists what the game needs offline: every file but the worker itself and the font's licence
+    texts (they stay on the site to be read, not played), the page under its folder's address."""
     files = []
     for root, _dirs, names in os.walk(site_dir):
         for name in names:
@@ -168,9 +170,10 @@ def worker(template, site_dir, out):
     digest = hashlib.sha256()
     for path in files:
         digest.update(path.encode() + b'\0' + open(os.path.join(site_dir, path), 'rb').read())
+    cached = [f for f in files if not f.endswith('.txt') and f != 'index.html']
     text = open(template, encoding='utf-8').read()
     text = text.replace('@VERSION@', digest.hexdigest()[:16])
-    text = text.replace('@FILES@', ',\n'.join("    './%s'" % f for f in ['', *files]))
+    text = text.replace('@FILES@', ',\n'.join("    './%s'" % f for f in ['', *cached]))
     with open(out, 'w', encoding='utf-8') as target:
         target.write(text)
 

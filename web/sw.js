@@ -12,6 +12,7 @@ self.addEventListener('install', (event) => {
         const firstVisit = (await caches.keys()).every((name) => !name.startsWith('pimbolo-'));
         const cache = await caches.open(kCache);
         await cache.addAll(kFiles.map((file) => new Request(file, {cache: firstVisit ? 'force-cache' : 'no-cache'})));
+        await cache.put('./index.html', await cache.match('./'));  // the page under both its addresses
         await self.skipWaiting();
     })());
 });

@@ -68,11 +68,12 @@ export async function launch({browser = 'chromium', scale = 1} = {}) {
 }
 
 // Opens the game and waits until its window is up; collects the console's errors and the page's.
-export async function openGame(browser, url, {beforeLoad} = {}) {
-    // A context of its own: no service worker or cache left behind by another test.
-    const context = await browser.createBrowserContext();
+// With ownProfile the page uses the browser's profile itself (an app is installed only from there).
+export async function openGame(browser, url, {beforeLoad, ownProfile = false} = {}) {
+    // Otherwise a context of its own: no service worker or cache left behind by another test.
+    const context = ownProfile ? browser.defaultBrowserContext() : await browser.createBrowserContext();
     const page = await context.newPage();
-    page.once('close', () => { context.close().catch(() => {}); });
+    if (!ownProfile) page.once('close', () => { context.close().catch(() => {}); });
     const errors = [];
     page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
     page.on('pageerror', (error) => errors.push(String(error)));

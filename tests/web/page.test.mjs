@@ -385,6 +385,37 @@ describe('the page in Chromium', () => {
     });
 });
 
+describe('the page offline and as an app', () => {
+    let browser;
+    before(async () => { browser = await launch(); });
+    after(async () => { await browser.close(); });
+
+    it('plays offline after its first visit, and can be installed', async () => {
+        const own = await serve();
+        const {page, errors} = await openGame(browser, own.url, {ownProfile: true});
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        const session = await page.createCDPSession();
+        const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+        assert.deepEqual(installabilityErrors, []);
+        const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel=manifest]').href)).json());
+        assert.equal(manifest.start_url, './');
+        assert.deepEqual(manifest.icons.map((i) => i.sizes), ['192x192', '512x512']);
+        await own.stop();  // the server is gone: only the service worker can answer now
+        await page.reload({waitUntil: 'load'});
+        await page.waitForFunction(() => document.body.classList.contains('ready') && document.fonts.status === 'loaded');
+        assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
+        sameText(await page.$eval('#' + part('InstructionsLabel').name, (e) => e.textContent), facts.instructions, 'offline');
+        await watchTicks(page);
+        await click(page, part('StartButton').name);
+        await nextTicks(page);
+        assert.equal(await enabled(page, part('StartButton').name), false, 'a game runs offline');
+        const pictures = await page.$$eval('img', (all) => all.every((i) => i.complete && i.naturalWidth > 0));
+        assert.ok(pictures, 'every picture came from the cache');
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+});
+
 for (const scale of [1, 2]) {
     describe(`the pictures at a device-pixel ratio of ${scale}`, () => {
         let browser;
