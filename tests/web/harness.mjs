@@ -44,7 +44,7 @@ export async function launch({browser = 'chromium', scale = 1} = {}) {
             executablePath: browsers.firefox,
             headless: true,
             userDataDir: profile,
-            extraPrefsFirefox: {'layout.css.devPixelsPerPx': String(scale)},
+            defaultViewport: {width: 800, height: 600, deviceScaleFactor: scale},
         });
     } else {
         const args = ['--no-first-run', '--disable-background-networking', '--disable-component-update',

@@ -1,4 +1,4 @@
-// page.test.mjs: the game page in a real headless Chromium, driven with real mouse and key events.
+// page.test.mjs: the game page in real headless Chromium and Firefox, driven with real mouse and key events.
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import path from 'node:path';
@@ -114,9 +114,9 @@ async function screenPixels(page, clip) {
     }, png);
 }
 
-describe('the page in Chromium', () => {
+for (const browserName of ['chromium', 'firefox']) describe(`the page in ${browserName}`, () => {
     let browser;
-    before(async () => { browser = await launch(); });
+    before(async () => { browser = await launch({browser: browserName}); });
     after(async () => { await browser.close(); });
 
     it('builds the window from the layout table: places, stacking, captions, hints and fonts', async () => {
@@ -298,10 +298,10 @@ describe('the page in Chromium', () => {
             }
             assert.equal(await focused(page), to, key);
         }
-        await page.keyboard.press('Space');
+        await page.keyboard.press(' ');
         assert.equal(await enabled(page, start), false, 'Space pressed Start');
         assert.equal(await focused(page), facts.form.name, 'a disabled Start gives the focus to the window');
-        await page.keyboard.press('Space');
+        await page.keyboard.press(' ');
         await page.keyboard.press('Enter');
         assert.ok(await page.$('#' + facts.form.name), 'Space and Enter on the window press nothing');
         await page.keyboard.press('Tab');
@@ -416,10 +416,10 @@ describe('the page offline and as an app', () => {
     });
 });
 
-for (const scale of [1, 2]) {
-    describe(`the pictures at a device-pixel ratio of ${scale}`, () => {
+for (const [browserName, scale] of [['chromium', 1], ['chromium', 2], ['firefox', 1], ['firefox', 2]]) {
+    describe(`the pictures in ${browserName} at a device-pixel ratio of ${scale}`, () => {
         let browser;
-        before(async () => { browser = await launch({scale}); });
+        before(async () => { browser = await launch({browser: browserName, scale}); });
         after(async () => { await browser.close(); });
 
         it('draws every ball pixel exactly, white see-through, and the floor solid', async () => {
