@@ -1,117 +1,64 @@
-// pictures_test.cpp: the stored pictures, pixel by pixel, against the rules they were drawn by:
-// read raw from the files (format, palette, indices) and as the platform decodes them.
+// pictures_test.cpp: every picture the program embeds reaches Qt exactly as it is stored: read raw
+// from the stored file (palette, indices, mask) and compared with what the program's own loader
+// decodes from its resources. (That the stored files are what their generator draws is the core's
+// test; how the window shows them is window_test's.)
 #include <QFile>
 #include <QImage>
-#include <QRect>
 #include <QTest>
-#include <array>
+#include <set>
+
+#include "pimbolo/form1_layout.h"
+#include "qtext.h"
+#include "resources.h"
 
 namespace {
 
 const QString kDir = QStringLiteral(PIMBOLO_PICTURES_DIR "/");
 
-constexpr std::array<QRgb, 16> kPalette{0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
-                                        0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
-                                        0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
-constexpr int kBlack = 0, kWhite = 15;
-
-// The disc's run of columns on each row, top half; the bottom half mirrors it.
-constexpr std::array<std::pair<int, int>, 16> kDiscRuns{{{12, 19}, {9, 22}, {7, 24}, {6, 25}, {5, 26},
-                                                         {4, 27}, {3, 28}, {2, 29}, {2, 29}, {1, 30},
-                                                         {1, 30}, {1, 30}, {0, 31}, {0, 31}, {0, 31},
-                                                         {0, 31}}};
-
-// The icon: B blue, F fuchsia (over lime), L lime, R red, . white.
-constexpr std::array<const char*, 32> kIcon{
-    "................................", "................................",
-    ".....BBBB.......................", "....BBBBBB..........FFFF........",
-    "...BBBBBBBB.......FFFFFFFF......", "..BBBBBBBBBB.....FFFFFFFFFF.....",
-    "..BBBBBBBBBB.....FFFFFFFFFF.....", "..BBBBBBBBBB....FFFFFFFFFFFF....",
-    "..BBBBBBBBBB....FFFFFFFFFFFF....", "..BBBBBBBBBB....FFFFFFFFFFFF....",
-    "...BBBBBBBB.....FFFFFFFFFFFF....", "....BBBBBB.......FFFFFFFFFF.....",
-    ".....BBBB........FFFFFFFFFF.....", "..................FFFFFFFF......",
-    ".................LLLFFFFL.......", "................LLLLLLLLLL......",
-    "...............LLLLLLLLLLLL.....", "...............LLLLLLLLLLLL.....",
-    "......RRRR.....LLLLLLLLLLLL.....", "....RRRRRRRR...LLLLLLLLLLLL.....",
-    "...RRRRRRRRRR...LLLLLLLLLL......", "...RRRRRRRRRR....LLLLLLLL.......",
-    "..RRRRRRRRRRRR....LLLLLL........", "..RRRRRRRRRRRR..................",
-    "..RRRRRRRRRRRR..................", "..RRRRRRRRRRRR..................",
-    "...RRRRRRRRRR...................", "...RRRRRRRRRR...................",
-    "....RRRRRRRR....................", "......RRRR......................",
-    "................................", "................................"};
-
-// Each icon disc's box: rows and columns it must fill to every side and never leave.
-struct DiscBox {
-    char letter;
-    int index;
-    int row0, row1, column0, column1;
-};
-constexpr std::array<DiscBox, 4> kIconDiscs{{{'B', 12, 2, 12, 2, 11},
-                                             {'F', 13, 3, 14, 16, 27},
-                                             {'L', 10, 13, 22, 15, 26},
-                                             {'R', 9, 18, 29, 2, 13}}};
-
-std::uint32_t le(const QByteArray& d, int at, int bytes) {
+std::uint32_t le(const QByteArray& d, qsizetype at, int bytes) {
     std::uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(d[at + i]);
     return v;
 }
 
-// A device-independent bitmap as stored: its header, palette and pixel indices, rows top first.
-struct Dib {
-    int width = 0, height = 0, bits = 0, compression = -1;
-    std::vector<QRgb> palette;
-    std::vector<std::vector<int>> index;
+// A stored device-independent bitmap, rows top first: each pixel's colour through the palette,
+// and (for an icon) its mask.
+struct Stored {
+    int width = 0, height = 0;
+    std::vector<QRgb> pixels;  // ARGB, alpha from the mask
 };
 
-Dib readDib(const QByteArray& d, int at, int rows) {
-    Dib dib;
-    dib.width = static_cast<int>(le(d, at + 4, 4));
-    dib.height = rows;
-    dib.bits = static_cast<int>(le(d, at + 14, 2));
-    dib.compression = static_cast<int>(le(d, at + 16, 4));
-    const int colours = 1 << dib.bits;
-    for (int i = 0; i < colours; ++i) dib.palette.push_back(le(d, at + 40 + 4 * i, 3));
-    const int stride = (dib.width * dib.bits + 31) / 32 * 4;
-    const int pixels = at + 40 + 4 * colours;
-    dib.index.assign(static_cast<std::size_t>(rows), std::vector<int>(static_cast<std::size_t>(dib.width)));
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < dib.width; ++c) {
-            const int bit = c * dib.bits;
-            const auto byte = static_cast<std::uint8_t>(d[pixels + (rows - 1 - r) * stride + bit / 8]);
-            dib.index[r][c] = dib.bits == 8 ? byte : (bit % 8 == 0 ? byte >> 4 : byte & 0x0F);
+Stored readDib(const QByteArray& d, qsizetype at, bool withMask) {
+    Stored s;
+    s.width = static_cast<int>(le(d, at + 4, 4));
+    s.height = static_cast<int>(le(d, at + 8, 4)) / (withMask ? 2 : 1);
+    const int bits = static_cast<int>(le(d, at + 14, 2));
+    const int colours = 1 << bits;
+    const qsizetype palette = at + le(d, at, 4);
+    const qsizetype stride = (s.width * bits + 31) / 32 * 4;
+    const qsizetype pixels = palette + 4 * colours;
+    const qsizetype mask = pixels + stride * s.height;
+    const qsizetype maskStride = (s.width + 31) / 32 * 4;
+    for (int r = 0; r < s.height; ++r) {
+        const int row = s.height - 1 - r;  // stored bottom row first
+        for (int c = 0; c < s.width; ++c) {
+            const int bit = c * bits;
+            const auto byte = static_cast<std::uint8_t>(d[pixels + row * stride + bit / 8]);
+            const int index = bits == 8 ? byte : (bit % 8 == 0 ? byte >> 4 : byte & 0x0F);
+            const bool seeThrough =
+                withMask && (static_cast<std::uint8_t>(d[mask + row * maskStride + c / 8]) >> (7 - c % 8) & 1);
+            s.pixels.push_back((le(d, palette + 4 * index, 3) & 0xFFFFFF) | (seeThrough ? 0u : 0xFF000000u));
         }
     }
-    return dib;
+    return s;
 }
 
-QByteArray readFile(const QString& name) {
+Stored readStored(const QString& name) {
     QFile f(kDir + name);
     if (!f.open(QIODevice::ReadOnly)) qFatal("cannot open %s", qPrintable(f.fileName()));
-    return f.readAll();
-}
-
-bool inDisc(int r, int c) {
-    if (r < 0 || r > 31 || c < 0 || c > 31) return false;
-    const auto [first, last] = kDiscRuns[static_cast<std::size_t>(r < 16 ? r : 31 - r)];
-    return c >= first && c <= last;
-}
-
-void checkPalette(const Dib& dib) {
-    for (std::size_t i = 0; i < kPalette.size(); ++i) QCOMPARE(dib.palette[i], kPalette[i]);
-}
-
-// The platform must decode what is stored exactly: no dithering, no colour change.
-void checkDecodes(const QString& name, const std::vector<std::vector<int>>& index, const std::vector<QRgb>& palette) {
-    const QImage image(kDir + name);
-    QVERIFY2(!image.isNull(), qPrintable(name));
-    QCOMPARE(image.size(), QSize(32, 32));
-    for (int r = 0; r < 32; ++r) {
-        for (int c = 0; c < 32; ++c) {
-            QCOMPARE(image.pixel(c, r) & 0xFFFFFF, palette[static_cast<std::size_t>(index[r][c])]);
-            QCOMPARE(qAlpha(image.pixel(c, r)), 255);
-        }
-    }
+    const QByteArray d = f.readAll();
+    if (name.endsWith(QLatin1String(".ico"))) return readDib(d, le(d, 6 + 12, 4), true);  // the first image
+    return readDib(d, 14, false);
 }
 
 }  // namespace
@@ -119,101 +66,29 @@ void checkDecodes(const QString& name, const std::vector<std::vector<int>>& inde
 class PicturesTest : public QObject {
     Q_OBJECT
 private slots:
-    void ballFollowsDiscOutlineAndColour_data() {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<int>("colour");
-        const std::array<int, 9> colours{12, 7, 10, 13, 9, 11, 12, 10, 9};
-        for (int ball = 1; ball <= 9; ++ball) {
-            const QString file = QStringLiteral("ball%1.bmp").arg(ball);
-            QTest::newRow(qPrintable(file)) << file << colours[static_cast<std::size_t>(ball - 1)];
+    // No dithering, no colour change, nothing made see-through that is stored opaque: the window's
+    // key colour and crisp pixels depend on it.
+    void everyEmbeddedPictureDecodesAsStored_data() {
+        QTest::addColumn<QString>("name");
+        std::set<std::string_view> names{pimbolo::layout::kForm1.icon};
+        for (const auto& part : pimbolo::layout::kParts) {
+            if (!part.picture.empty()) names.insert(part.picture);
         }
+        for (const std::string_view name : names) QTest::newRow(std::string(name).c_str()) << qtext(name);
     }
-
-    // Disc runs per row, a one-pixel black outline wherever a four-neighbour leaves the disc, the
-    // ball's colour inside, white outside; 4 bits per pixel with the 16 colours in their order.
-    void ballFollowsDiscOutlineAndColour() {
-        QFETCH(QString, file);
-        QFETCH(int, colour);
-        const QByteArray d = readFile(file);
-        QCOMPARE(d.left(2), QByteArray("BM"));
-        const Dib dib = readDib(d, 14, static_cast<int>(le(d, 14 + 8, 4)));
-        QCOMPARE(dib.width, 32);
-        QCOMPARE(dib.height, 32);
-        QCOMPARE(dib.bits, 4);
-        QCOMPARE(dib.compression, 0);
-        checkPalette(dib);
-        for (int r = 0; r < 32; ++r) {
-            for (int c = 0; c < 32; ++c) {
-                const bool outline = !inDisc(r - 1, c) || !inDisc(r + 1, c) || !inDisc(r, c - 1) || !inDisc(r, c + 1);
-                const int expected = !inDisc(r, c) ? kWhite : outline ? kBlack : colour;
-                if (dib.index[r][c] != expected) {
-                    QFAIL(qPrintable(QStringLiteral("row %1 column %2: index %3, expected %4")
-                                         .arg(r).arg(c).arg(dib.index[r][c]).arg(expected)));
+    void everyEmbeddedPictureDecodesAsStored() {
+        QFETCH(QString, name);
+        const Stored stored = readStored(name);
+        const QImage decoded = loadPicture(name.toStdString()).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(!decoded.isNull(), "not in the program's resources, or not decodable");
+        QCOMPARE(decoded.size(), QSize(stored.width, stored.height));
+        for (int y = 0; y < stored.height; ++y) {
+            for (int x = 0; x < stored.width; ++x) {
+                const QRgb want = stored.pixels[static_cast<std::size_t>(y * stored.width + x)];
+                if (decoded.pixel(x, y) != want) {
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2: %3, stored %4")
+                                         .arg(x).arg(y).arg(decoded.pixel(x, y), 8, 16).arg(want, 8, 16)));
                 }
-            }
-        }
-        // Rows 1 and 30 end in three black pixels each side.
-        QCOMPARE(dib.index[1][9] + dib.index[1][10] + dib.index[1][11], 0);
-        QCOMPARE(dib.index[1][12], colour);
-        checkDecodes(file, dib.index, dib.palette);
-    }
-
-    void floorIsAllPureRedAt8Bits() {
-        const QByteArray d = readFile(QStringLiteral("floor.bmp"));
-        const Dib dib = readDib(d, 14, 32);
-        QCOMPARE(dib.width, 32);
-        QCOMPARE(dib.bits, 8);
-        for (const auto& row : dib.index) {
-            for (int i : row) QCOMPARE(dib.palette[static_cast<std::size_t>(i)], QRgb(0xFF0000));
-        }
-        checkDecodes(QStringLiteral("floor.bmp"), dib.index, dib.palette);
-    }
-
-    // One 32x32 16-colour image, a fully opaque mask, four solid discs with no outline.
-    void iconHoldsFourDiscsOnWhite() {
-        const QByteArray d = readFile(QStringLiteral("pimbolo.ico"));
-        QCOMPARE(le(d, 0, 2), 0U);
-        QCOMPARE(le(d, 2, 2), 1U);
-        QCOMPARE(le(d, 4, 2), 1U);
-        QCOMPARE(le(d, 6, 1), 32U);
-        QCOMPARE(le(d, 7, 1), 32U);
-        const int at = static_cast<int>(le(d, 6 + 12, 4));
-        QCOMPARE(le(d, at + 8, 4), 64U);  // colour image plus mask
-        const Dib dib = readDib(d, at, 32);
-        QCOMPARE(dib.bits, 4);
-        checkPalette(dib);
-        const int mask = at + 40 + 64 + 32 * 16;
-        QCOMPARE(d.size(), mask + 32 * 4);
-        for (int i = mask; i < d.size(); ++i) QCOMPARE(static_cast<int>(d[i]), 0);
-
-        for (int r = 0; r < 32; ++r) {
-            for (int c = 0; c < 32; ++c) {
-                const char want = kIcon[static_cast<std::size_t>(r)][c];
-                int expected = kWhite;
-                for (const DiscBox& disc : kIconDiscs) {
-                    if (disc.letter == want) expected = disc.index;
-                }
-                QCOMPARE(dib.index[r][c], expected);
-            }
-        }
-        checkDecodes(QStringLiteral("pimbolo.ico"), dib.index, dib.palette);
-    }
-
-    // The table itself keeps each disc inside its box, touching all four sides; only lime's top row
-    // lies under fuchsia, which is drawn over it.
-    void iconDiscsFillTheirBoxes() {
-        for (const DiscBox& disc : kIconDiscs) {
-            QRect seen;
-            for (int r = 0; r < 32; ++r) {
-                for (int c = 0; c < 32; ++c) {
-                    if (kIcon[static_cast<std::size_t>(r)][c] == disc.letter) seen |= QRect(c, r, 1, 1);
-                }
-            }
-            const QRect box(QPoint(disc.column0, disc.row0), QPoint(disc.column1, disc.row1));
-            if (disc.letter == 'L') {
-                QCOMPARE(seen.adjusted(0, -1, 0, 0), box);
-            } else {
-                QCOMPARE(seen, box);
             }
         }
     }

@@ -1,5 +1,6 @@
-// play_test.cpp: the game played in the real Qt window with QtTest's mouse and keys: clicks and
-// their look-alikes, buttons, message boxes, timer failure and a storm of clicks.
+// play_test.cpp: the game played in the real Qt window with QtTest's mouse and keys: real mouse
+// events reaching the balls, the keys in every state, message boxes, timer failure and a storm of
+// clicks.
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -12,10 +13,14 @@
 
 #include "apptitle.h"
 #include "form1.h"
-#include "picture.h"
+#include "label.h"
+#include "qtext.h"
 #include "timer1.h"
 
 namespace {
+
+namespace lay = pimbolo::layout;
+using lay::Role;
 
 struct SeenBox {
     QString title;
@@ -34,7 +39,7 @@ public:
         poll_.start(5);
     }
     QList<SeenBox> seen;
-    std::function<void()> whileOpen;
+    std::function<void(QMessageBox*)> whileOpen;
 
 private:
     void check() {
@@ -50,8 +55,8 @@ private:
         const QPoint screenCentre = box->screen()->availableGeometry().center();
         s.centredOnScreen = (centre - screenCentre).manhattanLength() <= 2;
         seen << s;
-        if (whileOpen) whileOpen();
-        QTest::keyClick(box, key_);
+        if (whileOpen) whileOpen(box);
+        if (box->isVisible()) QTest::keyClick(box, key_);
     }
     Qt::Key key_;
     QTimer poll_;
@@ -59,7 +64,24 @@ private:
 
 const QString kTitle = QStringLiteral("Pimbolo");
 
+enum class State { Idle, Running, RunningAfterTabToEnd, BoxOpen, Stopped };
+enum class Outcome { StartsAGame, Nothing, FocusOnEnd, FocusOnStart, ClosesTheBox, EndsTheProgram };
+
+struct KeyPress {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+constexpr KeyPress kSpace{"Space", Qt::Key_Space, Qt::NoModifier};
+constexpr KeyPress kReturn{"Return", Qt::Key_Return, Qt::NoModifier};
+constexpr KeyPress kKeypadEnter{"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier};  // as X11 reports it
+constexpr KeyPress kTab{"Tab", Qt::Key_Tab, Qt::NoModifier};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(State)
+Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(KeyPress)
 
 class PlayTest : public QObject {
     Q_OBJECT
@@ -67,18 +89,25 @@ private:
     std::unique_ptr<Form1> form;
 
     QWindow* window() { return form->windowHandle(); }
-    template <typename T>
-    T* part(const char* name) {
-        return form->findChild<T*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
+    QPushButton* button(int n) {
+        return qobject_cast<QPushButton*>(form->widgetFor(n == 1 ? Role::StartButton : Role::EndButton));
     }
-    QPushButton* button(int n) { return part<QPushButton>(n == 1 ? "Button1" : "Button2"); }
-    QRect ballRect(int ball) { return part<QWidget>(qPrintable(QStringLiteral("Image%1").arg(ball)))->geometry(); }
+    QLabel* label(Role role) { return qobject_cast<QLabel*>(form->widgetFor(role)); }
+    QRect ballRect(int ball) { return form->widgetFor(Role::Ball, ball)->geometry(); }
     void clickAt(QPoint p, Qt::MouseButton b = Qt::LeftButton) { QTest::mouseClick(window(), b, {}, p); }
     void clickBall(int ball, int times = 1) {
         for (int i = 0; i < times; ++i) clickAt(ballRect(ball).center());
     }
     void pressStart() { clickAt(button(1)->geometry().center()); }
     int count() const { return form->rules().ClickCount(); }
+    bool focusIsOnAButton() { return form->focusWidget() == button(1) || form->focusWidget() == button(2); }
+
+    // A game started with the mouse, as a player would, with ball 1 on its way up.
+    void startAGameWithTheMouse() {
+        pressStart();
+        clickBall(1);
+        QVERIFY(form->timer1().isEnabled());
+    }
 
 private slots:
     void init() {
@@ -88,34 +117,35 @@ private slots:
     }
     void cleanup() { form.reset(); }
 
-    // Start, two clicks send ball 1 down; it falls past 300 in four ticks and the verdict box shows.
+    // Start, two clicks send ball 1 down; it falls past the limit in a few ticks and the verdict box
+    // shows.
     void wholeGameEndsWithTheVerdictBox() {
         BoxCloser closer(Qt::Key_Return);
         pressStart();
         QVERIFY(form->timer1().isEnabled());
         QVERIFY(!button(1)->isEnabled());
-        QVERIFY(!part<QWidget>("Label2")->isVisible());
+        QVERIFY(!label(Role::InstructionsLabel)->isVisible());
         clickBall(1, 2);
         QCOMPARE(count(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 5000);
         const SeenBox& box = closer.seen[0];
         QCOMPARE(box.title, kTitle);
-        QCOMPARE(box.text, QString::fromUtf8("わざと失敗しましたね"));
+        QCOMPARE(box.text, displayText(pimbolo::verdictFor(2)));
         QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QVERIFY(box.okIsDefaultAndEscape);
         QVERIFY(box.centredOnScreen);
-        QTRY_COMPARE(part<QLabel>("Label1")->text(), QString::fromUtf8("2 回"));
+        QTRY_COMPARE(label(Role::CountLabel)->text(), qtext(pimbolo::countText(2)));
         QVERIFY(!form->timer1().isEnabled());
         QVERIFY(button(1)->isEnabled());
-        QCOMPARE(form->windowTitle(), QString::fromUtf8("Pimbolo\u3000by\u3000Kesaru"));
+        QCOMPARE(form->windowTitle(), qtext(lay::kForm1.caption));
     }
 
     // While the box is open the window takes no input: clicks and keys change nothing.
     void idleBallWarningBlocksTheWindowWhileOpen() {
         BoxCloser closer(Qt::Key_Escape);
         int topWhileOpen = 0;
-        closer.whileOpen = [&] {
+        closer.whileOpen = [&](QMessageBox*) {
             topWhileOpen = ballRect(1).top();
             clickBall(1, 3);
             clickBall(5);
@@ -124,68 +154,56 @@ private slots:
             QTest::keyClick(window(), Qt::Key_Return);
         };
         pressStart();
-        clickBall(1, 21);
+        clickBall(1, pimbolo::kIdleBallLimit + 1);
         QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 5000);
-        QCOMPARE(closer.seen[0].text, QString::fromUtf8("あなた、ズルしましたね\n動いていないボールがあります"));
-        QCOMPARE(count(), 21);
+        QCOMPARE(closer.seen[0].text, displayText(pimbolo::kIdleBallWarning));
+        QCOMPARE(count(), pimbolo::kIdleBallLimit + 1);
         QVERIFY(!form->rules().BallLaunched(5));
-        QCOMPARE(ballRect(1).top(), topWhileOpen - 7);  // the tick's move after the box
+        QCOMPARE(ballRect(1).top(), topWhileOpen - pimbolo::kStartSteps[0]);  // the tick's move after the box
         QVERIFY(!form->timer1().isEnabled());
         QVERIFY(form->isVisible());
     }
 
-    void mouseGestures_data() {
-        QTest::addColumn<int>("gesture");
-        QTest::addColumn<int>("clicks");
-        QTest::newRow("click in the middle") << 0 << 1;
-        QTest::newRow("click on a see-through corner") << 1 << 1;
-        QTest::newRow("two clicks count two") << 2 << 2;
-        QTest::newRow("double-click counts once") << 3 << 1;
-        QTest::newRow("release outside the ball") << 4 << 0;
-        QTest::newRow("ball moved away before release") << 5 << 0;
-        QTest::newRow("right button") << 6 << 0;
-        QTest::newRow("middle button") << 7 << 0;
-        QTest::newRow("press outside, release on the ball") << 8 << 0;
-    }
-    void mouseGestures() {
-        QFETCH(int, gesture);
-        QFETCH(int, clicks);
-        const QRect ball = ballRect(4);
-        const QPoint middle = ball.center();
-        switch (gesture) {
-        case 0: clickAt(middle); break;
-        case 1: clickAt(ball.topLeft()); break;
-        case 2: clickAt(middle); clickAt(middle); break;
-        case 3: QTest::mouseDClick(window(), Qt::LeftButton, {}, middle); break;
-        case 4:
-            QTest::mousePress(window(), Qt::LeftButton, {}, middle);
-            QTest::mouseRelease(window(), Qt::LeftButton, {}, ball.topRight() + QPoint(1, 0));
-            break;
-        case 5:
-            QTest::mousePress(window(), Qt::LeftButton, {}, middle);
-            form->setBallTop(4, 200);
-            QTest::mouseRelease(window(), Qt::LeftButton, {}, middle);
-            break;
-        case 6: clickAt(middle, Qt::RightButton); break;
-        case 7: clickAt(middle, Qt::MiddleButton); break;
-        case 8:
-            QTest::mousePress(window(), Qt::LeftButton, {}, middle - QPoint(30, 0));
-            QTest::mouseRelease(window(), Qt::LeftButton, {}, middle);
-            break;
-        }
-        QCOMPARE(count(), clicks);
-        QCOMPARE(form->rules().BallLaunched(4), clicks > 0);
+    // The rules of a click are the core's; this checks that Qt's real events reach them: a click, a
+    // double-click (its second press comes as a double-click event), the right button, a ball that
+    // moved away before the release, and a press cut off by a box opening over the window.
+    void realMouseEventsReachTheBallsGesture() {
+        const QPoint middle = ballRect(4).center();
+        clickAt(middle);
+        QCOMPARE(count(), 1);
+        QTest::mouseDClick(window(), Qt::LeftButton, {}, middle);
+        QCOMPARE(count(), 2);
+        clickAt(middle, Qt::RightButton);
+        QCOMPARE(count(), 2);
+        QTest::mousePress(window(), Qt::LeftButton, {}, middle);
+        form->setBallTop(4, ballRect(4).top() - 100);
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, middle);
+        QCOMPARE(count(), 2);
+        form->setBallTop(4, lay::partFor(Role::Ball, 4).place.top);
+
+        // The box takes the release of that press; a later press on ball 5 released on ball 4
+        // must not complete the press that ball 4 lost.
+        BoxCloser closer;
+        QTest::mousePress(window(), Qt::LeftButton, {}, middle);
+        form->showMessage("box");
+        QCOMPARE(closer.seen.size(), 1);
+        QTest::mousePress(window(), Qt::LeftButton, {}, ballRect(5).center());
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, middle);
+        QCOMPARE(count(), 2);
     }
 
-    // The visible Label2 covers ball 1 from column 24 on; the floor bar covers a sunken ball.
+    // A visible Label2 covers ball 1 from its left edge on; the floor bar covers a sunken ball.
     void laterPartsTakeTheClick_data() {
         QTest::addColumn<int>("top");
         QTest::addColumn<QPoint>("point");
         QTest::addColumn<int>("clicks");
-        QTest::newRow("under Label2") << 50 << QPoint(30, 60) << 0;
-        QTest::newRow("beside Label2") << 50 << QPoint(12, 60) << 1;
-        QTest::newRow("under the floor bar") << 320 << QPoint(24, 340) << 0;
-        QTest::newRow("above the floor bar") << 320 << QPoint(24, 330) << 1;
+        const int label2 = lay::partFor(Role::InstructionsLabel).place.left;
+        const int floor = lay::partFor(Role::FloorBar).place.top;
+        const int middle = lay::partFor(Role::Ball, 1).place.left + 16;
+        QTest::newRow("under Label2") << 50 << QPoint(label2 + 6, 60) << 0;
+        QTest::newRow("beside Label2") << 50 << QPoint(label2 - 12, 60) << 1;
+        QTest::newRow("under the floor bar") << floor - 16 << QPoint(middle, floor + 4) << 0;
+        QTest::newRow("above the floor bar") << floor - 16 << QPoint(middle, floor - 6) << 1;
     }
     void laterPartsTakeTheClick() {
         QFETCH(int, top);
@@ -196,43 +214,103 @@ private slots:
         QCOMPARE(count(), clicks);
     }
 
-    void keysPressTheFocusedButton_data() {
-        QTest::addColumn<int>("key");
-        QTest::newRow("space") << int(Qt::Key_Space);
-        QTest::newRow("return") << int(Qt::Key_Return);
-        QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+    // Space, Return, keypad Enter and Tab in every state of a game: during a game no key but a
+    // deliberate Tab to End and its press ends the program, and after a game nothing but Tab moves.
+    // (Qt passed the focus of the disabled Start on to End, and the next Space ended the program.)
+    void keysInEveryState_data() {
+        QTest::addColumn<State>("state");
+        QTest::addColumn<KeyPress>("press");
+        QTest::addColumn<Outcome>("outcome");
+        struct Row {
+            const char* state;
+            State value;
+            Outcome space, enter, tab;
+        };
+        const Row rows[] = {
+            {"idle", State::Idle, Outcome::StartsAGame, Outcome::StartsAGame, Outcome::FocusOnEnd},
+            {"running", State::Running, Outcome::Nothing, Outcome::Nothing, Outcome::FocusOnEnd},
+            {"running, End reached by Tab", State::RunningAfterTabToEnd, Outcome::EndsTheProgram,
+             Outcome::EndsTheProgram, Outcome::FocusOnEnd},
+            {"verdict box open", State::BoxOpen, Outcome::ClosesTheBox, Outcome::ClosesTheBox, Outcome::Nothing},
+            {"stopped", State::Stopped, Outcome::Nothing, Outcome::Nothing, Outcome::FocusOnStart},
+        };
+        for (const Row& row : rows) {
+            for (const KeyPress& press : {kSpace, kReturn, kKeypadEnter, kTab}) {
+                const Outcome outcome = press.key == Qt::Key_Space ? row.space : press.key == Qt::Key_Tab ? row.tab : row.enter;
+                QTest::addRow("%s: %s", row.state, press.name) << row.value << press << outcome;
+            }
+        }
     }
-    void keysPressTheFocusedButton() {
-        QFETCH(int, key);
+    void keysInEveryState() {
+        QFETCH(State, state);
+        QFETCH(KeyPress, press);
+        QFETCH(Outcome, outcome);
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QCOMPARE(QApplication::focusWidget(), button(1));
-        QTest::keyClick(window(), Qt::Key(key));
-        QVERIFY(form->timer1().isEnabled());
-        QVERIFY(!button(1)->isEnabled());
-        button(2)->setFocus();
-        QTest::keyClick(window(), Qt::Key(key));
-        QVERIFY(!form->isVisible());
+        BoxCloser closer(Qt::Key_Escape);
+        bool boxClosedByTheKey = false;
+        if (state != State::Idle) startAGameWithTheMouse();
+        if (state == State::RunningAfterTabToEnd) {
+            QTest::keyClick(window(), Qt::Key_Tab);
+            QCOMPARE(form->focusWidget(), button(2));
+        }
+        if (state == State::BoxOpen) {
+            closer.whileOpen = [&](QMessageBox* box) {
+                QTest::keyClick(box->windowHandle(), press.key, press.modifiers);
+                boxClosedByTheKey = !box->isVisible();
+            };
+        }
+        if (state == State::BoxOpen || state == State::Stopped) {
+            form->setBallTop(3, pimbolo::kFallLimit + 1);
+            QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 5000);
+            QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+            QVERIFY(!form->timer1().isEnabled());
+            QVERIFY(!focusIsOnAButton());  // back where it was: on the window, as Start was disabled
+        }
+        const bool wasRunning = form->timer1().isEnabled();
+        QWidget* const focusBefore = form->focusWidget();
+        const QImage endBefore = button(2)->grab().toImage();
+        if (state != State::BoxOpen) QTest::keyClick(window(), press.key, press.modifiers);
+
+        QCOMPARE(form->isVisible(), outcome != Outcome::EndsTheProgram);
+        if (outcome == Outcome::EndsTheProgram) return;
+        QCOMPARE(boxClosedByTheKey, outcome == Outcome::ClosesTheBox);
+        QCOMPARE(form->timer1().isEnabled(), outcome == Outcome::StartsAGame || wasRunning);
+        switch (outcome) {
+        case Outcome::StartsAGame:
+            QVERIFY(!button(1)->isEnabled());
+            QVERIFY(!focusIsOnAButton());
+            break;
+        case Outcome::FocusOnEnd:
+            QCOMPARE(form->focusWidget(), button(2));
+            if (focusBefore != button(2)) QVERIFY2(button(2)->grab().toImage() != endBefore, "End shows no focus mark");
+            break;
+        case Outcome::FocusOnStart: QCOMPARE(form->focusWidget(), button(1)); break;
+        case Outcome::Nothing:
+        case Outcome::ClosesTheBox: QCOMPARE(form->focusWidget(), focusBefore); break;
+        case Outcome::EndsTheProgram: break;
+        }
     }
 
     // End and the close button close the window in every state, at once and without a box (the
     // program's exit is checked on the real binary).
     void endAndCloseWorkInEveryState_data() {
-        QTest::addColumn<int>("state");  // 0 idle, 1 running, 2 stopped
+        QTest::addColumn<State>("state");
         QTest::addColumn<bool>("useEnd");
-        for (int state = 0; state < 3; ++state) {
-            const char* names[] = {"idle", "running", "stopped"};
-            QTest::newRow(qPrintable(QStringLiteral("End while %1").arg(names[state]))) << state << true;
-            QTest::newRow(qPrintable(QStringLiteral("close while %1").arg(names[state]))) << state << false;
+        const std::pair<const char*, State> states[] = {
+            {"idle", State::Idle}, {"running", State::Running}, {"stopped", State::Stopped}};
+        for (const auto& [name, state] : states) {
+            QTest::addRow("End while %s", name) << state << true;
+            QTest::addRow("close while %s", name) << state << false;
         }
     }
     void endAndCloseWorkInEveryState() {
-        QFETCH(int, state);
+        QFETCH(State, state);
         QFETCH(bool, useEnd);
         BoxCloser closer;
-        if (state >= 1) pressStart();
-        if (state == 2) {
-            form->setBallTop(3, 301);
+        if (state != State::Idle) pressStart();
+        if (state == State::Stopped) {
+            form->setBallTop(3, pimbolo::kFallLimit + 1);
             QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 5000);
         }
         if (useEnd) {
@@ -241,7 +319,7 @@ private slots:
             QVERIFY(form->close());
         }
         QVERIFY(!form->isVisible());
-        QCOMPARE(closer.seen.size(), state == 2 ? 1 : 0);
+        QCOMPARE(closer.seen.size(), state == State::Stopped ? 1 : 0);
     }
 
     // Run by ctest twice: as play_test, and as a copy named PLAYCOPY.test whose title is "Playcopy".
@@ -252,49 +330,27 @@ private slots:
         form->show();
         BoxCloser closer;
         pressStart();
-        form->setBallTop(1, 301);
+        form->setBallTop(1, pimbolo::kFallLimit + 1);
         QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 5000);
         QCOMPARE(closer.seen[0].title, expected);
-        QCOMPARE(form->windowTitle(), QString::fromUtf8("Pimbolo\u3000by\u3000Kesaru"));
+        QCOMPARE(form->windowTitle(), qtext(lay::kForm1.caption));
     }
 
-    // The system refusing a timer raises "タイマーを取得できません" in an error box; the handler ends
-    // there, the window stays, and the game is left stopped so Start works again.
-    void timerRefusedAtStartEndsTheHandler() {
+    // The system refusing a timer: its text in an error box with the game's title, the window
+    // stays, and Start works again (what the refusal leaves behind is the core's rule).
+    void aRefusedTimerShowsItsTextInAnErrorBox() {
         BoxCloser closer;
         form->timer1().refuseTimers(true);
-        form->setBallTop(2, 100);
         pressStart();
         QTRY_COMPARE(closer.seen.size(), 1);
-        QCOMPARE(closer.seen[0].text, QString::fromUtf8("タイマーを取得できません"));
+        QCOMPARE(closer.seen[0].text, displayText(pimbolo::kTimerRefused));
         QCOMPARE(closer.seen[0].title, kTitle);
         QCOMPARE(closer.seen[0].icon, QMessageBox::Critical);
         QVERIFY(form->isVisible());
-        QVERIFY(!part<QWidget>("Label2")->isVisible());  // the step before the timer ran
-        QCOMPARE(ballRect(2).top(), 100);                 // the steps after it did not
-        QVERIFY(!form->timer1().isEnabled());
         QVERIFY(button(1)->isEnabled());
         form->timer1().refuseTimers(false);
         pressStart();
         QVERIFY(form->timer1().isTicking());
-        QCOMPARE(ballRect(2).top(), 280);
-    }
-
-    // A refusal in the tick that speeds up to 80 ms would leave a game with no ticks and Start
-    // disabled; instead it is stopped, with the count already written.
-    void timerRefusedAtSpeedUpLeavesTheGameStopped() {
-        BoxCloser closer;
-        pressStart();
-        for (int ball = 1; ball <= 9; ++ball) clickBall(ball);
-        clickBall(1, 11);
-        QCOMPARE(count(), 20);
-        form->timer1().refuseTimers(true);
-        QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 5000);
-        QCOMPARE(closer.seen[0].text, QString::fromUtf8("タイマーを取得できません"));
-        QCOMPARE(part<QLabel>("Label1")->text(), QString::fromUtf8("20 回"));
-        QVERIFY(!form->timer1().isEnabled());
-        QVERIFY(button(1)->isEnabled());
-        QVERIFY(button(2)->isEnabled());
     }
 
     // Seeded: a failure prints its seed; PIMBOLO_SEED replays it.
@@ -305,6 +361,7 @@ private slots:
         QRandomGenerator random(seed);
         BoxCloser closer;
         pressStart();
+        const QRect aboveTheFloor(0, 0, lay::kForm1.clientWidth, lay::partFor(Role::FloorBar).place.top);
         std::int32_t expected = 0;
         for (int i = 0; i < 10000; ++i) {
             const int target = random.bounded(10);  // 0: Start, 1 to 9: a ball
@@ -312,7 +369,7 @@ private slots:
                 if (button(1)->isEnabled()) expected = 0;
                 clickAt(button(1)->geometry().center());
             } else {
-                const QRect visible = ballRect(target) & QRect(0, 0, 508, 336);
+                const QRect visible = ballRect(target) & aboveTheFloor;
                 if (visible.isEmpty()) continue;
                 clickAt(QPoint(visible.left() + random.bounded(visible.width()),
                                visible.top() + random.bounded(visible.height())));

@@ -1,61 +1,40 @@
-// window_test.cpp: the game window as laid out: places, captions, hints, order, fonts and the pixels
-// a player sees, at one and at two device pixels per picture pixel (run once with QT_SCALE_FACTOR=2).
+// window_test.cpp: the Qt window against the layout table: places, captions, hints, fonts, and the
+// pixels a player sees and clicks, at every scale ctest runs it at (1, 1.5, 1.75 and 2).
 #include <QAccessible>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QRawFont>
-#include <QScreen>
 #include <QTest>
+#include <cmath>
 
 #include "apptitle.h"
 #include "form1.h"
-#include "picture.h"
+#include "label.h"
+#include "parts.h"
+#include "qtext.h"
+#include "resources.h"
 
 namespace {
 
-struct Expected {
-    const char* name;
-    QRect place;
-    const char* caption;
-    const char* hint;
-};
+namespace lay = pimbolo::layout;
+using lay::Role;
 
-// The window's parts in creation order, as the game has always laid them out.
-const Expected kExpected[] = {
-    {"Image1", {8, 280, 32, 32}, "", ""},
-    {"Image2", {48, 280, 32, 32}, "", ""},
-    {"Image3", {88, 280, 32, 32}, "", ""},
-    {"Image4", {128, 280, 32, 32}, "", ""},
-    {"Image5", {168, 280, 32, 32}, "", ""},
-    {"Image6", {208, 280, 32, 32}, "", ""},
-    {"Image7", {256, 280, 32, 32}, "", ""},
-    {"Image8", {296, 280, 32, 32}, "", ""},
-    {"Image9", {336, 280, 32, 32}, "", ""},
-    {"Image10", {0, 336, 401, 33}, "", ""},
-    {"Label1", {392, 144, 97, 49}, "回数", "ゲーム中ここにクリック回数が表示されます"},
-    {"Label2", {24, 16, 313, 97}, "", ""},
-    {"Button1", {392, 40, 97, 33}, "Start", "ゲームを始めます"},
-    {"Button2", {392, 88, 97, 33}, "End", "ゲームを終了します"},
-};
-
-// Palette indices of a ball picture's pixels: 0 black outline, 1 colour, 2 see-through.
-int ballPixel(int r, int c) {
-    static const std::pair<int, int> runs[16] = {{12, 19}, {9, 22}, {7, 24}, {6, 25}, {5, 26}, {4, 27},
-                                                 {3, 28},  {2, 29}, {2, 29}, {1, 30}, {1, 30}, {1, 30},
-                                                 {0, 31},  {0, 31}, {0, 31}, {0, 31}};
-    auto in = [](int rr, int cc) {
-        if (rr < 0 || rr > 31 || cc < 0 || cc > 31) return false;
-        const auto [a, b] = runs[rr < 16 ? rr : 31 - rr];
-        return cc >= a && cc <= b;
-    };
-    if (!in(r, c)) return 2;
-    return (!in(r - 1, c) || !in(r + 1, c) || !in(r, c - 1) || !in(r, c + 1)) ? 0 : 1;
+// A mouse event at a place between logical pixels, as a scaled screen gives one: QTest's own
+// helpers take whole logical pixels only.
+void mouseAt(QWindow* window, QEvent::Type type, QPointF at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    static int timestamp = 0;
+    timestamp += 1000;  // far apart, so no two presses make a double-click
+    qt_handleMouseEvent(window, at, window->mapToGlobal(at), held, Qt::LeftButton, type, Qt::NoModifier, timestamp);
 }
 
-const QRgb kBallColours[9] = {0x0000FF, 0xC0C0C0, 0x00FF00, 0xFF00FF, 0xFF0000,
-                              0xFFFF00, 0x0000FF, 0x00FF00, 0xFF0000};
+void clickAtDevicePixel(QWindow* window, QPoint device, qreal ratio) {
+    const QPointF at(device.x() / ratio, device.y() / ratio);
+    mouseAt(window, QEvent::MouseButtonPress, at);
+    mouseAt(window, QEvent::MouseButtonRelease, at);
+}
 
 }  // namespace
 
@@ -66,196 +45,229 @@ private:
     QImage shot;
     qreal ratio = 1;
 
-    template <typename T>
-    T* part(const char* name) {
-        return form->findChild<T*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
-    }
-    QRgb at(int x, int y) const {
-        return shot.pixel(int(x * ratio), int(y * ratio)) & 0xFFFFFF;
-    }
+    QWidget* widget(Role role, int ball = 0) const { return form->widgetFor(role, ball); }
     QRgb background() const { return form->palette().color(QPalette::Button).rgb() & 0xFFFFFF; }
+    QRgb deviceAt(int x, int y) const { return shot.pixel(x, y) & 0xFFFFFF; }
+    // The device pixel under a logical point, as a part drawn at whole device pixels covers it.
+    QRgb at(qreal x, qreal y) const { return deviceAt(int(std::floor(x * ratio)), int(std::floor(y * ratio))); }
+    void regrab() { shot = form->grab().toImage(); }
+    // A ball's device pixels, from the top-left corner of the place it is drawn at.
+    QImage ballPixels(int ball) const { return shot.copy(devicePlace(*widget(Role::Ball, ball))); }
+    bool isWholeScale() const { return ratio == std::floor(ratio); }
 
 private slots:
     void init() {
         form = std::make_unique<Form1>(QStringLiteral("Pimbolo"));
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        shot = form->grab().toImage();
         ratio = form->devicePixelRatioF();
+        const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+        if (!scale.isEmpty()) QCOMPARE(ratio, scale.toDouble());
+        regrab();
     }
     void cleanup() { form.reset(); }
 
-    void windowIsFixedWithItsCaptionPlaceAndButtons() {
-        QCOMPARE(form->windowTitle(), QString::fromUtf8("Pimbolo\u3000by\u3000Kesaru"));
-        QCOMPARE(form->size(), QSize(508, 370));
-        QCOMPARE(form->minimumSize(), QSize(508, 370));
-        QCOMPARE(form->maximumSize(), QSize(508, 370));
+    void windowIsFixedWithItsCaptionPlaceIconAndButtons() {
+        QCOMPARE(form->windowTitle(), qtext(lay::kForm1.caption));
+        const QSize client(lay::kForm1.clientWidth, lay::kForm1.clientHeight);
+        QCOMPARE(form->size(), client);
+        QCOMPARE(form->minimumSize(), client);
+        QCOMPARE(form->maximumSize(), client);
         const Qt::WindowFlags flags = form->windowFlags();
         QVERIFY(flags & Qt::WindowMinimizeButtonHint);
         QVERIFY(flags & Qt::WindowMaximizeButtonHint);
         QVERIFY(flags & Qt::WindowSystemMenuHint);
-        QVERIFY(!form->windowIcon().isNull());
-        const QImage icon = form->windowIcon().pixmap(32, 32).toImage();
-        QCOMPARE(icon.pixel(6, 7) & 0xFFFFFF, QRgb(0x0000FF));
-        QCOMPARE(icon.pixel(0, 0) & 0xFFFFFF, QRgb(0xFFFFFF));
-        QCOMPARE(qAlpha(icon.pixel(0, 0)), 255);
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            QCOMPARE(form->frameGeometry().topLeft(), QPoint(223, 108));
-        }
+        QCOMPARE(form->windowIcon().pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+                 loadPicture(lay::kForm1.icon).convertToFormat(QImage::Format_ARGB32));
     }
 
-    void partsStandInTheirPlacesInCreationOrder() {
-        const QObjectList children = form->children();
+    // Each widget is its row of the table, in the table's order (the order they cover each other in).
+    void partsStandAsTheLayoutTableSays() {
         QList<QWidget*> widgets;
-        for (QObject* o : children) {
-            if (auto* w = qobject_cast<QWidget*>(o)) widgets << w;
+        for (QObject* o : form->children()) {
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) widgets << w;
         }
-        QCOMPARE(widgets.size(), qsizetype(std::size(kExpected)));
-        for (qsizetype i = 0; i < widgets.size(); ++i) {
-            const Expected& e = kExpected[i];
-            QWidget* w = widgets[i];
-            QCOMPARE(w->objectName(), QString::fromUtf8(e.name));
-            QCOMPARE(w->geometry(), e.place);
-            QCOMPARE(w->toolTip(), QString::fromUtf8(e.hint));
-            if (auto* label = qobject_cast<QLabel*>(w); label && e.name != QByteArray("Label2")) {
-                QCOMPARE(label->text(), QString::fromUtf8(e.caption));
-            }
-            if (auto* button = qobject_cast<QPushButton*>(w)) QCOMPARE(button->text(), QString::fromUtf8(e.caption));
-        }
-    }
-
-    void keyboardStartsOnButton1ThenTabsToButton2() {
-        auto* start = part<QPushButton>("Button1");
-        auto* end = part<QPushButton>("Button2");
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QCOMPARE(QApplication::focusWidget(), start);
-        QCOMPARE(start->nextInFocusChain(), end);
-        for (const char* name : {"Image1", "Image10", "Label1", "Label2"}) {
-            QCOMPARE(part<QWidget>(name)->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(widgets.size(), qsizetype(lay::kParts.size()));
+        for (std::size_t i = 0; i < lay::kParts.size(); ++i) {
+            const lay::Part& part = lay::kParts[i];
+            QWidget* w = widgets[qsizetype(i)];
+            QCOMPARE(w, widget(part.role, part.ball));
+            QCOMPARE(w->objectName(), qtext(part.name));
+            QCOMPARE(w->geometry(), QRect(part.place.left, part.place.top, part.place.width, part.place.height));
+            QCOMPARE(w->toolTip(), qtext(part.hint));
+            if (auto* button = qobject_cast<QPushButton*>(w)) QCOMPARE(button->text(), qtext(part.caption));
+            if (part.role == Role::CountLabel) QCOMPARE(qobject_cast<QLabel*>(w)->text(), qtext(part.caption));
         }
     }
 
     // Screen readers get the visible texts as names and the hints as descriptions.
     void accessibilityExposesTextsAndHints() {
-        struct Case {
-            const char* name;
-            const char* text;
-            const char* description;
-        };
-        for (const Case c : {Case{"Button1", "Start", "ゲームを始めます"}, Case{"Button2", "End", "ゲームを終了します"},
-                             Case{"Label1", "回数", "ゲーム中ここにクリック回数が表示されます"}}) {
-            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(part<QWidget>(c.name));
+        for (const Role role : {Role::StartButton, Role::EndButton, Role::CountLabel}) {
+            const lay::Part& part = lay::partFor(role);
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget(role));
             QVERIFY(a);
-            QCOMPARE(a->text(QAccessible::Name), QString::fromUtf8(c.text));
-            QCOMPARE(a->text(QAccessible::Description), QString::fromUtf8(c.description));
+            QCOMPARE(a->text(QAccessible::Name), qtext(part.caption));
+            QCOMPARE(a->text(QAccessible::Description), qtext(part.hint));
         }
-        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(part<QWidget>("Label2"));
-        QVERIFY(a->text(QAccessible::Name).startsWith(QString::fromUtf8("遊び方")));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget(Role::InstructionsLabel));
+        QCOMPARE(a->text(QAccessible::Name), displayText(pimbolo::kInstructions));
     }
 
     // The design's face or its metric twin, never a font without the Japanese glyphs.
     void japaneseTextHasAFontWithItsGlyphs() {
-        struct Case {
-            const char* name;
-            int pixels;
-        };
-        for (const Case c : {Case{"Label1", 24}, Case{"Label2", 12}, Case{"Button1", 12}}) {
-            const QFont font = part<QWidget>(c.name)->font();
-            QCOMPARE(font.pixelSize(), c.pixels);
+        for (const Role role : {Role::CountLabel, Role::InstructionsLabel, Role::StartButton}) {
+            const int pixels = lay::partFor(role).fontPixels != 0 ? lay::partFor(role).fontPixels : lay::kForm1.fontPixels;
+            const QFont font = widget(role)->font();
+            QCOMPARE(font.pixelSize(), pixels);
             const QString family = QFontInfo(font).family();
-            QVERIFY2(family == QLatin1String("IPAPGothic") || family == QString::fromUtf8("ＭＳ Ｐゴシック") ||
+            QVERIFY2(family == QLatin1String("IPAPGothic") || family == qtext(lay::kForm1.fontFace) ||
                          family == QLatin1String("MS PGothic"),
                      qPrintable(family));
             const QRawFont raw = QRawFont::fromFont(font);
-            for (const QChar ch : QString::fromUtf8("遊び方①②③回数ゲーム")) QVERIFY(raw.supportsCharacter(ch));
+            for (const QChar ch : qtext(pimbolo::kInstructions) + qtext(lay::partFor(Role::CountLabel).caption)) {
+                if (ch != QLatin1Char('\r')) QVERIFY2(raw.supportsCharacter(ch), qPrintable(QString(ch)));
+            }
         }
     }
 
-    // Label2's four lines break only at the line breaks and fit its rectangle; Label1's widest
+    // Label2's lines break only at the game's line breaks and fit its rectangle; Label1's widest
     // count fits on one line.
     void labelTextsFitTheirRectangles() {
-        auto* label2 = part<QLabel>("Label2");
+        auto* label2 = qobject_cast<QLabel*>(widget(Role::InstructionsLabel));
         const QStringList lines = label2->text().split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.size(), qsizetype(qtext(pimbolo::kInstructions).count(QLatin1Char('\r')) + 1));
         const QFontMetrics m2(label2->font());
-        for (const QString& line : lines) QVERIFY2(m2.horizontalAdvance(line) <= 313, qPrintable(line));
-        QVERIFY(4 * m2.lineSpacing() <= 97);
+        for (const QString& line : lines) QVERIFY2(m2.horizontalAdvance(line) <= label2->width(), qPrintable(line));
+        QVERIFY(lines.size() * m2.lineSpacing() <= label2->height());
         QCOMPARE(label2->alignment(), Qt::AlignLeft | Qt::AlignTop);
 
-        auto* label1 = part<QLabel>("Label1");
-        form->setLabel1Text("100 回");
-        QCOMPARE(label1->text(), QString::fromUtf8("100 回"));
+        auto* label1 = qobject_cast<QLabel*>(widget(Role::CountLabel));
+        form->setLabel1Text(pimbolo::countText(100));
+        QCOMPARE(label1->text(), qtext(pimbolo::countText(100)));
         const QFontMetrics m1(label1->font());
-        QVERIFY(m1.horizontalAdvance(label1->text()) <= 97);
-        QVERIFY(m1.height() <= 49);
+        QVERIFY(m1.horizontalAdvance(label1->text()) <= label1->width());
+        QVERIFY(m1.height() <= label1->height());
         QCOMPARE(label1->alignment(), Qt::AlignLeft | Qt::AlignTop);
     }
 
-    // Every picture pixel becomes a solid ratio x ratio block: outline black, the ball's colour,
-    // and the see-through white showing the window's background.
-    void ballsShowCrispWithSeeThroughCorners() {
-        if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2")) QCOMPARE(ratio, 2.0);
-        QCOMPARE(shot.size(), QSize(int(508 * ratio), int(370 * ratio)));
-        const int lefts[9] = {8, 48, 88, 128, 168, 208, 256, 296, 336};
-        const int scale = int(ratio);
-        for (int ball = 0; ball < 9; ++ball) {
-            for (int r = 0; r < 32; ++r) {
-                for (int c = 0; c < 32; ++c) {
-                    const int kind = ballPixel(r, c);
-                    const QRgb want = kind == 0 ? 0x000000 : kind == 1 ? kBallColours[ball] : background();
-                    for (int dy = 0; dy < scale; ++dy) {
-                        for (int dx = 0; dx < scale; ++dx) {
-                            const QRgb got = shot.pixel((lefts[ball] + c) * scale + dx, (280 + r) * scale + dy) & 0xFFFFFF;
-                            if (got != want) {
-                                QFAIL(qPrintable(QStringLiteral("ball %1 row %2 column %3: %4, expected %5")
-                                                     .arg(ball + 1).arg(r).arg(c).arg(got, 6, 16).arg(want, 6, 16)));
-                            }
-                        }
-                    }
+    // At every scale a ball is its picture's colours alone, never a blend (no smoothing), with the
+    // see-through white showing the window's background; at whole scales every picture pixel is a
+    // solid ratio x ratio block.
+    void ballsShowTheirPictureCrispWithSeeThroughCorners() {
+        for (int ball = 1; ball <= pimbolo::kBallCount; ++ball) {
+            const QImage picture = loadPicture(lay::partFor(Role::Ball, ball).picture);
+            const QRgb key = picture.pixel(0, picture.height() - 1) & 0xFFFFFF;
+            QSet<QRgb> colours;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QRgb c = picture.pixel(x, y) & 0xFFFFFF;
+                    colours << (c == key ? background() : c);
+                }
+            }
+            const QImage drawn = ballPixels(ball);
+            QCOMPARE(drawn.size(), QSize(qRound(picture.width() * ratio), qRound(picture.height() * ratio)));
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QRgb got = drawn.pixel(x, y) & 0xFFFFFF;
+                    QVERIFY2(colours.contains(got), qPrintable(QStringLiteral("ball %1 device pixel %2,%3: %4")
+                                                                   .arg(ball).arg(x).arg(y).arg(got, 6, 16)));
+                    if (!isWholeScale()) continue;
+                    const int scale = int(ratio);
+                    const QRgb stored = picture.pixel(x / scale, y / scale) & 0xFFFFFF;
+                    QCOMPARE(got, stored == key ? background() : stored);
                 }
             }
         }
     }
 
-    void floorBarIsSolidRedOver401By33() {
-        for (int y = 336; y < 369; ++y) {
-            QCOMPARE(at(0, y), QRgb(0xFF0000));
-            QCOMPARE(at(400, y), QRgb(0xFF0000));
-            QCOMPARE(at(401, y), background());
+    // At a fractional scale a ball's place falls between device pixels differently at each top; it
+    // must still show the same pixels wherever it is, or a moving ball shimmers.
+    void aBallKeepsItsShapeAtEveryPlace() {
+        const QImage atStart = ballPixels(4);
+        for (const int top : {273, 266, 259, 252, 139}) {
+            form->setBallTop(4, top);
+            regrab();
+            QCOMPARE(ballPixels(4), atStart);
         }
-        QCOMPARE(at(200, 335), background());
-        QCOMPARE(at(200, 369), background());
+    }
+
+    // The hit test and the drawing agree to the device pixel: a click on a ball's last drawn
+    // column launches it, one device pixel right of it does not, and likewise at its first column
+    // and its top and bottom rows. (At scale 2, rounding the pointer put the clickable square one
+    // device pixel up and left of the ball.)
+    void aClickLandsOnABallExactlyWhereItIsDrawn() {
+        struct Aim {
+            const char* name;
+            int ball;
+            int dx, dy;  // device pixels from the drawn ball's top-left corner, or -1/-2 as below
+            bool launches;
+        };
+        const QRect drawn = devicePlace(*widget(Role::Ball, 1));
+        const int w = drawn.width(), h = drawn.height(), mid = h / 2;
+        const Aim aims[] = {
+            {"last drawn column", 2, w - 1, mid, true},  {"one device pixel right of it", 3, w, mid, false},
+            {"first drawn column", 4, 0, mid, true},     {"one device pixel left of it", 5, -1, mid, false},
+            {"bottom drawn row", 6, w / 2, h - 1, true}, {"one device pixel below it", 7, w / 2, h, false},
+            {"top drawn row", 8, w / 2, 0, true},        {"one device pixel above it", 9, w / 2, -1, false},
+        };
+        for (const Aim& aim : aims) {
+            form->setBallTop(aim.ball, 150);  // clear of the floor bar and of Label2
+            form->hideLabel2();
+            const QRect place = devicePlace(*widget(Role::Ball, aim.ball));
+            // The ball is drawn on exactly these device pixels: the hit test's rectangle.
+            regrab();
+            QVERIFY(deviceAt(place.left() + w / 2, place.top()) != background());
+            QCOMPARE(deviceAt(place.left() + w / 2, place.top() - 1), background());
+            QVERIFY(deviceAt(place.left(), place.top() + mid) != background());
+            QCOMPARE(deviceAt(place.left() - 1, place.top() + mid), background());
+            clickAtDevicePixel(form->windowHandle(), place.topLeft() + QPoint(aim.dx, aim.dy), ratio);
+            QVERIFY2(form->rules().BallLaunched(aim.ball) == aim.launches, aim.name);
+        }
+    }
+
+    // The floor bar is its stored colour stretched over the whole of its place, and nothing beyond.
+    void floorBarIsStretchedOverItsPlace() {
+        const lay::Part& floor = lay::partFor(Role::FloorBar);
+        const QRgb red = loadPicture(floor.picture).pixel(0, 0) & 0xFFFFFF;
+        const lay::Rect p = floor.place;
+        for (int y = p.top; y < p.top + p.height; ++y) {
+            QCOMPARE(at(p.left, y), red);
+            QCOMPARE(at(p.left + p.width - 1, y), red);
+            QCOMPARE(at(p.left + p.width + 0.5, y), background());
+        }
+        QCOMPARE(at(p.left + p.width / 2, p.top - 0.5), background());
+        QCOMPARE(at(p.left + p.width / 2, p.top + p.height + 0.5), background());
     }
 
     // Later parts cover earlier ones: the floor bar covers a sunken ball, the opaque Label2 a ball
-    // beneath it, and a ball above the client area is clipped.
+    // beneath it, and a ball above the client area is clipped there.
     void laterPartsCoverEarlierOnes() {
-        form->setBallTop(1, 320);
+        const lay::Part& floor = lay::partFor(Role::FloorBar);
+        const int centre = lay::partFor(Role::Ball, 1).place.width / 2;
+        const auto middleOf = [&](int ball) { return lay::partFor(Role::Ball, ball).place.left + centre; };
+        const auto colourOf = [&](std::string_view picture) { return loadPicture(picture).pixel(centre, centre) & 0xFFFFFF; };
+        form->setBallTop(1, floor.place.top - 16);
         form->setBallTop(2, 60);
         form->setBallTop(3, -16);
-        shot = form->grab().toImage();
-        QCOMPARE(at(8 + 16, 330), QRgb(0x0000FF));
-        QCOMPARE(at(8 + 16, 340), QRgb(0xFF0000));
-        QCOMPARE(at(48 + 16, 60 + 16), background());
-        QCOMPARE(at(88 + 16, 2), QRgb(0x00FF00));
-        QCOMPARE(at(88 + 16, 15), QRgb(0x000000));
+        regrab();
+        QCOMPARE(at(middleOf(1), floor.place.top - 6), colourOf(lay::partFor(Role::Ball, 1).picture));
+        QCOMPARE(at(middleOf(1), floor.place.top + 4), colourOf(floor.picture));
+        QCOMPARE(at(middleOf(2), 60 + centre), background());
+        QCOMPARE(at(middleOf(3), 2), colourOf(lay::partFor(Role::Ball, 3).picture));
         form->hideLabel2();
-        shot = form->grab().toImage();
-        QCOMPARE(at(48 + 16, 60 + 16), QRgb(0xC0C0C0));
+        regrab();
+        QCOMPARE(at(middleOf(2), 60 + centre), colourOf(lay::partFor(Role::Ball, 2).picture));
     }
 
-    void applicationTitleComesFromTheFileName_data() {
+    // The rules cut the name; lower-casing the rest is Qt's, Unicode's case mappings included.
+    void applicationTitleIsLowerCasedAfterItsFirstCharacter_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "/usr/games/pimbolo" << "pimbolo";
         QTest::newRow("capitals") << "C:/Games/PIMBOLO.EXE" << "Pimbolo";
-        QTest::newRow("first dot") << "/opt/Pim.bolo.exe" << "Pim";
-        QTest::newRow("dot first") << "/tmp/.hidden" << "";
-        QTest::newRow("no folder") << "MyGame" << "Mygame";
-        QTest::newRow("wide") << QString::fromUtf8("/x/ＰＩＭ.bin") << QString::fromUtf8("Ｐｉｍ");
+        QTest::newRow("full-width capitals") << QString::fromUtf8("/x/ＰＩＭ.bin") << QString::fromUtf8("Ｐｉｍ");
+        QTest::newRow("accented first letter kept") << QString::fromUtf8("/x/ÉCOLE") << QString::fromUtf8("École");
     }
-    void applicationTitleComesFromTheFileName() {
+    void applicationTitleIsLowerCasedAfterItsFirstCharacter() {
         QFETCH(QString, path);
         QFETCH(QString, title);
         QCOMPARE(applicationTitle(path), title);
