@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# scaled_e2e.sh: the real program at scale 1.75 on a 1366x768 screen, as on many laptops: the window
+# and its verdict box open whole on the screen (the window used to run off its bottom), and a game
+# is played to its end from the real keyboard: keypad Enter closes the box, Return on the window
+# after it does nothing, Tab reaches End and keypad Enter presses it.
+# Usage: scaled_e2e.sh PATH/TO/pimbolo
+set -euo pipefail
+game=$1
+source "$(dirname "$0")/../../scripts/screen.sh"
+width=1366 height=768 scale=1.75
+start_screen "${width}x${height}"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+unset QT_QPA_PLATFORM
+export QT_SCALE_FACTOR=$scale
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The outermost window that holds WINDOW (the window manager's frame), as X, Y, WIDTH, HEIGHT.
+frame_of() {
+    local id=$1 root parent
+    root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+    while parent=$(xwininfo -tree -id "$id" | awk '/Parent window id:/ {print $4}') && [ "$parent" != "$root" ]; do
+        id=$parent
+    done
+    xwininfo -id "$id" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+                              /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
+}
+
+# Waits up to 5 s for WINDOW's frame to stand whole on the screen; says where it stands.
+expect_whole_on_screen() {
+    local x y w h
+    for _ in $(seq 50); do
+        read -r x y w h <<<"$(frame_of "$1")"
+        if [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$width" ] && [ $((y + h)) -le "$height" ]; then
+            echo "ok: $2 whole on the ${width}x${height} screen at scale $scale: ${w}x${h} at $x,$y"
+            return
+        fi
+        sleep 0.1
+    done
+    fail "$2 runs off the ${width}x${height} screen at scale $scale: ${w}x${h} at $x,$y"
+}
+
+# A click at a point of the window's client area given in its own (logical) pixels.
+click() {
+    xdotool mousemove --sync "$(awk -v o="$OX" -v v="$1" -v s="$scale" 'BEGIN {print int(o + v * s)}')" \
+        "$(awk -v o="$OY" -v v="$2" -v s="$scale" 'BEGIN {print int(o + v * s)}')" click 1
+}
+key() { xdotool windowactivate --sync "$1" key --clearmodifiers "$2"; sleep 0.3; }
+still_running() { kill -0 "$GAME" 2>/dev/null || { cat "$work/game.log" >&2; fail "$1"; }; }
+
+"$game" >"$work/game.log" 2>&1 &
+GAME=$!
+pids+=("$GAME")
+WID=$(timeout 20 xdotool search --sync --onlyvisible --name 'Pimbolo' | head -n 1) || fail "no window appeared"
+expect_whole_on_screen "$WID" "the window"
+sleep 0.3
+OX=$(xwininfo -id "$WID" | awk '/Absolute upper-left X/ {print $4}')
+OY=$(xwininfo -id "$WID" | awk '/Absolute upper-left Y/ {print $4}')
+
+click 440 56         # Start
+click 24 296         # ball 1 twice: sent down, it falls at once
+click 24 296
+BOX=$(timeout 20 xdotool search --sync --onlyvisible --name '^pimbolo$' | head -n 1) || fail "no verdict box"
+expect_whole_on_screen "$BOX" "the verdict box"
+key "$BOX" KP_Enter
+xdotool search --onlyvisible --name '^pimbolo$' >/dev/null && fail "keypad Enter left the verdict box open"
+echo "ok: keypad Enter closed the verdict box"
+key "$WID" Return
+still_running "Return after the verdict box ended the program"
+echo "ok: Return after the verdict box did nothing"
+key "$WID" Tab
+key "$WID" Tab
+key "$WID" KP_Enter
+for _ in $(seq 50); do kill -0 "$GAME" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$GAME" 2>/dev/null && fail "Tab, Tab and keypad Enter did not press End"
+status=0
+wait "$GAME" || status=$?
+[ "$status" -eq 0 ] || { cat "$work/game.log" >&2; fail "exit status $status after End"; }
+echo "ok: Tab reached End and keypad Enter pressed it"
