@@ -165,6 +165,17 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         }, part('Ball', 9).name, part('FloorBar').name);
         assert.equal(covered, part('FloorBar').name);
         assert.ok(await page.evaluate(() => document.fonts.check('12px "Pimbolo P Gothic"', '回数')));
+        // No context menu, dragging or text selection on the pictures.
+        const pictures = await page.evaluate((ids) => ids.map((id) => {
+            const e = document.getElementById(id);
+            const refused = (type, Kind) => {
+                const event = new Kind(type, {bubbles: true, cancelable: true});
+                e.dispatchEvent(event);
+                return event.defaultPrevented;
+            };
+            return [refused('contextmenu', MouseEvent), refused('dragstart', DragEvent), getComputedStyle(e).userSelect];
+        }), facts.parts.filter((p) => p.role === 'Ball' || p.role === 'FloorBar').map((p) => p.name));
+        for (const p of pictures) assert.deepEqual(p, [true, true, 'none']);
         assert.deepEqual(errors, []);
         await page.close();
     });
@@ -270,6 +281,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
                 await mouse.move(c.x, c.y - 80); await mouse.down(); await mouse.move(c.x, c.y); await mouse.up(); }},
             {what: 'the ball moved away before the release', ball: 2, counts: 0, bottomRow: true, act: async (c) => {
                 await mouse.move(c.x, c.y); await mouse.down(); await nextTicks(page, 2); await mouse.up(); }},
+            {what: 'a tap on a touch screen', ball: 8, counts: 1, act: async (c) => { await page.touchscreen.tap(c.x, c.y); }},
         ];
         for (const c of cases) {
             await nextTicks(page);
@@ -342,6 +354,31 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         await new Promise((done) => setTimeout(done, 300));
         assert.equal(await ticks(page), ticksAfter, 'the timer stopped');
         assert.deepEqual(errors.filter((e) => !/Scripts may close only the windows/.test(e)), []);
+        await page.close();
+    });
+
+    it('ticks on a fixed grid that never drifts, and never makes up a late tick in a burst', async () => {
+        const {page, errors} = await openGame(browser, server.url);
+        await page.evaluate(() => {
+            window.tickLog = [];
+            Module.onTimer1Tick = (now, due) => { window.tickLog.push({now, due}); };
+        });
+        await click(page, part('StartButton').name);
+        await page.waitForFunction(() => window.tickLog.length >= 5, {timeout: 5000});
+        // The page is held up for five periods, as a busy or hidden page would be.
+        await page.evaluate(() => { const until = performance.now() + 500; while (performance.now() < until); });
+        await page.waitForFunction(() => window.tickLog.length >= 10, {timeout: 5000});
+        const log = await page.evaluate(() => window.tickLog);
+        const period = 100;
+        const late = log.findIndex((t) => t.now - t.due > period);
+        assert.ok(late > 0, 'one tick came late');
+        // Before it: each tick due exactly one period after the last, whatever the lateness.
+        for (let i = 1; i < late; i++) assert.ok(Math.abs(log[i].due - log[i - 1].due - period) < 1e-6, `tick ${i}`);
+        // After it: the next one a whole period later, no burst of the missed ones.
+        for (let i = late + 1; i < log.length; i++) {
+            assert.ok(log[i].now - log[i - 1].now > period * 0.9, `tick ${i}: ${log[i].now - log[i - 1].now} ms after the last`);
+        }
+        assert.deepEqual(errors, []);
         await page.close();
     });
 
