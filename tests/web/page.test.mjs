@@ -261,6 +261,40 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         await page.close();
     });
 
+    it('shows the warning and then the verdict when both come in one tick', async () => {
+        const {page, errors} = await openGame(browser, server.url);
+        await click(page, part('StartButton').name);
+        // Clicks fed to the game's own event entry points, at the exact tick they are needed: ball 1
+        // sent down until it has passed the fall limit, then 19 clicks on balls 2 to 8 before the
+        // tick that sees it, so that tick finds both an idle ball and a fallen one.
+        await page.evaluate((balls) => {
+            const clickBall = (b) => {
+                const top = parseFloat(Page.balls[b.ball].style.top);
+                _pimbolo_ball_press(Page.form, b.ball, 0, 0);
+                _pimbolo_ball_release(Page.form, b.ball, 0, b.left + b.width / 2, top + b.height / 2);
+            };
+            clickBall(balls[0]);
+            clickBall(balls[0]);
+            let fed = false;
+            Module.onTimer1Tick = () => queueMicrotask(() => {
+                if (fed || parseFloat(Page.balls[1].style.top) <= 300) return;
+                fed = true;
+                for (let i = 0; i < 19; i++) clickBall(balls[1 + (i % 7)]);
+            });
+        }, facts.parts.filter((p) => p.role === 'Ball'));
+        const first = await waitForBox(page, 5000);
+        sameText(first.text, facts.idleBallWarning, 'first the warning');
+        await page.keyboard.press('Enter');  // the tick goes on, to the verdict's box
+        const second = await waitForBox(page, 5000);
+        sameText(second.text, facts.verdicts[21], 'then the verdict');
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => !document.getElementById('box').open);
+        sameText(await label1(page), facts.countTexts[21], 'Label1');
+        assert.equal(await enabled(page, part('StartButton').name), true);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
     it('counts clicks by the desktop\'s gesture rules, through real mouse events', async () => {
         const {page, errors} = await openGame(browser, server.url);
         await watchTicks(page);
