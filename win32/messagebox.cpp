@@ -1,24 +1,98 @@
 // messagebox.cpp: the modal message box.
 #include "messagebox.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "label.h"
 #include "parts.h"
 
 namespace win32 {
 namespace {
 
-HHOOK centringHook = nullptr;
+constexpr int kBoxTextId = 0xFFFF;  // the system box's text control
 
-// The system puts a box over its owner; this one belongs in the middle of the screen.
-LRESULT CALLBACK centreBoxHook(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE) {
-        const HWND box = reinterpret_cast<HWND>(wParam);
+// The box being opened: the hook that places it, and the font it was given, if any.
+HHOOK boxHook = nullptr;
+HFONT boxFont = nullptr;
+
+bool drawsEveryCharacter(HDC dc, const std::wstring& text) {
+    std::wstring shown;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(shown), [](wchar_t c) { return c >= L' '; });
+    std::vector<WORD> glyphs(shown.size());
+    if (GetGlyphIndicesW(dc, shown.c_str(), static_cast<int>(shown.size()), glyphs.data(),
+                         GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) {
+        return true;  // not a font that can tell: leave it be
+    }
+    return std::none_of(glyphs.begin(), glyphs.end(), [](WORD g) { return g == 0xFFFF; });
+}
+
+// The system writes the box's text in its own message font. Where that face lacks the game's
+// characters (a Windows or Wine with no Japanese font behind it), they would show as empty boxes:
+// the text takes the game's face instead, and the box grows to hold it.
+void makeReadable(HWND box) {
+    const HWND label = GetDlgItem(box, kBoxTextId);
+    if (label == nullptr) return;
+    wchar_t buffer[1024] = {};
+    GetWindowTextW(label, buffer, 1024);
+    const std::wstring text = buffer;
+    const auto systemFont = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, systemFont != nullptr ? systemFont : GetStockObject(DEFAULT_GUI_FONT));
+    LOGFONTW system{};
+    GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof system, &system);
+    if (drawsEveryCharacter(dc, text)) {
+        SelectObject(dc, old);
+        ReleaseDC(label, dc);
+        return;
+    }
+    HFONT font = gameFont(system.lfHeight < 0 ? -system.lfHeight : std::max<LONG>(system.lfHeight, 12));
+    SelectObject(dc, font);
+    RECT have;
+    GetWindowRect(label, &have);
+    RECT need{0, 0, std::max<LONG>(have.right - have.left, 1), 0};
+    const UINT format = DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS;
+    DrawTextW(dc, text.c_str(), -1, &need, format);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    boxFont = font;
+    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+
+    const LONG grow = std::max<LONG>(0, need.right - (have.right - have.left));
+    const LONG rise = std::max<LONG>(0, need.bottom - (have.bottom - have.top));
+    if (grow == 0 && rise == 0) return;
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&have), 2);
+    SetWindowPos(label, nullptr, 0, 0, have.right - have.left + grow, have.bottom - have.top + rise,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The buttons stay centred below the text.
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t kind[16] = {};
+        GetClassNameW(child, kind, 16);
+        if (lstrcmpiW(kind, L"Button") != 0) continue;
+        RECT at;
+        GetWindowRect(child, &at);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&at), 2);
+        SetWindowPos(child, nullptr, at.left + grow / 2, at.top + rise, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RECT frame;
+    GetWindowRect(box, &frame);
+    SetWindowPos(box, nullptr, 0, 0, frame.right - frame.left + grow, frame.bottom - frame.top + rise,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The system lays the box out in its WM_INITDIALOG and puts it over its owner; once it has, the box
+// is made readable and moved to the middle of the screen, wholly on it, before it first shows.
+LRESULT CALLBACK boxLaidOut(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_INITDIALOG) {
+        const HWND box = call->hwnd;
+        makeReadable(box);
         RECT rc;
         GetWindowRect(box, &rc);
         const POINT at = centredOn(workAreaAt(rc), {rc.right - rc.left, rc.bottom - rc.top});
         SetWindowPos(box, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        UnhookWindowsHookEx(centringHook);
-        centringHook = nullptr;
+        UnhookWindowsHookEx(boxHook);
+        boxHook = nullptr;
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -26,12 +100,16 @@ LRESULT CALLBACK centreBoxHook(int code, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void showModalMessage(HWND owner, const std::wstring& title, std::string_view text, UINT icon) {
-    centringHook = SetWindowsHookExW(WH_CBT, centreBoxHook, nullptr, GetCurrentThreadId());
+    boxHook = SetWindowsHookExW(WH_CALLWNDPROCRET, boxLaidOut, nullptr, GetCurrentThreadId());
     // Any answer dismisses it: OK, Enter, Escape and the close button alike.
     MessageBoxW(owner, displayText(text).c_str(), title.c_str(), MB_OK | icon);
-    if (centringHook != nullptr) {
-        UnhookWindowsHookEx(centringHook);
-        centringHook = nullptr;
+    if (boxHook != nullptr) {
+        UnhookWindowsHookEx(boxHook);
+        boxHook = nullptr;
+    }
+    if (boxFont != nullptr) {
+        DeleteObject(boxFont);
+        boxFont = nullptr;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "form1.h"
+#include "messagebox.h"
 #include "parts.h"
 #include "pimbolo/form1_layout.h"
 #include "pimbolo/texts.h"
@@ -378,17 +379,17 @@ void titleFollowsTheFileName(const std::wstring& exe) {
     DeleteFileW(copy.c_str());
 }
 
-// A moving ball is never shown in two places: in every frame of the screen, the rows of its column
-// that are not background make one run no taller than the ball.
-void aMovedBallLeavesItsOldPlaceClean(const std::wstring& exe) {
+// Moving balls are never shown in two places: in every frame of the screen, the rows of each ball's
+// columns that are not background make one run no taller than the ball.
+void movedBallsLeaveTheirOldPlacesClean(const std::wstring& exe) {
     Game g = start(exe);
     if (g.form == nullptr) return;
     g.press(Role::StartButton);
     waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); });
-    g.click(1);
-    const lay::Part& ball1 = lay::partFor(Role::Ball, 1);
-    const int left = ball1.place.left, width = ball1.place.width, height = ball1.place.height;
-    const int rows = lay::partFor(Role::FloorBar).place.top;  // nothing else stands in the column above it
+    for (int ball = 1; ball <= pimbolo::kBallCount; ++ball) g.click(ball);
+    const lay::Part& last = lay::partFor(Role::Ball, pimbolo::kBallCount);
+    const int width = last.place.left + last.place.width, height = last.place.height;
+    const int rows = lay::partFor(Role::FloorBar).place.top;  // above it, only balls stand in their columns
     HDC window = GetDC(g.form);
     HDC memory = CreateCompatibleDC(window);
     BITMAPINFO info{};
@@ -399,34 +400,39 @@ void aMovedBallLeavesItsOldPlaceClean(const std::wstring& exe) {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const DWORD background = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
     int frames = 0, twice = 0, worst = 0;
-    const DWORD until = GetTickCount() + 3000;  // the ball rises for four seconds
+    const DWORD until = GetTickCount() + 3000;  // the balls rise for four seconds
     while (GetTickCount() < until) {
-        BitBlt(memory, 0, 0, width, rows, window, left, 0, SRCCOPY);
+        BitBlt(memory, 0, 0, width, rows, window, 0, 0, SRCCOPY);
         GdiFlush();
         const auto* pixel = static_cast<const DWORD*>(bits);
-        int first = -1, last = -1, drawn = 0;
-        for (int y = 0; y < rows; ++y) {
-            bool any = false;
-            for (int x = 0; x < width; ++x) any = any || (pixel[y * width + x] & 0xFFFFFF) != background;
-            if (!any) continue;
-            if (first < 0) first = y;
-            last = y;
-            ++drawn;
-        }
         ++frames;
-        const int span = first < 0 ? 0 : last - first + 1;
-        if (span > height || drawn != span) {
-            ++twice;
-            worst = std::max(worst, span);
+        bool seenTwice = false;
+        for (int ball = 1; ball <= pimbolo::kBallCount; ++ball) {
+            const int left = lay::partFor(Role::Ball, ball).place.left;
+            int first = -1, last = -1, drawn = 0;
+            for (int y = 0; y < rows; ++y) {
+                bool any = false;
+                for (int x = left; x < left + height; ++x) any = any || (pixel[y * width + x] & 0xFFFFFF) != background;
+                if (!any) continue;
+                if (first < 0) first = y;
+                last = y;
+                ++drawn;
+            }
+            const int span = first < 0 ? 0 : last - first + 1;
+            if (span > height || drawn != span) {
+                seenTwice = true;
+                worst = std::max(worst, span);
+            }
         }
+        if (seenTwice) ++twice;
         Sleep(2);
     }
     SelectObject(memory, old);
     DeleteObject(strip);
     DeleteDC(memory);
     ReleaseDC(g.form, window);
-    check(g.top(1) < 280 - 100, "the ball rose while it was watched", number(g.top(1)));
-    check(frames > 100 && twice == 0, "no frame shows the moving ball in two places",
+    check(g.top(1) < 280 - 100, "the balls rose while they were watched", number(g.top(1)));
+    check(frames > 100 && twice == 0, "no frame shows a moving ball in two places",
           number(twice) + L" of " + number(frames) + L" frames, " + number(worst) + L" rows");
     g.end();
 }
@@ -602,8 +608,9 @@ void wholeOnASmallScreen(const std::wstring& exe) {
 
 // ---- cases on the window built in this process
 
-// The error box this process opens, read and closed by a timer that fires in its modal loop.
+// The box this process opens, read and closed by a timer that fires in its modal loop.
 BoxView errorBox;
+std::function<void(HWND)> inspectBox;
 void CALLBACK readAndCloseBox(HWND, UINT, UINT_PTR id, DWORD) {
     struct Search {
         HWND found;
@@ -620,6 +627,7 @@ void CALLBACK readAndCloseBox(HWND, UINT, UINT_PTR id, DWORD) {
         reinterpret_cast<LPARAM>(&search));
     if (search.found == nullptr) return;
     errorBox = view(search.found);
+    if (inspectBox) inspectBox(search.found);
     KillTimer(nullptr, id);
     PostMessageW(search.found, WM_COMMAND, IDOK, 0);
 }
@@ -690,6 +698,17 @@ std::wstring everyGameText() {
     return shown;
 }
 
+// The characters of `text` that the font selected into dc has no glyph for.
+std::wstring missingGlyphs(HDC dc, const std::wstring& text) {
+    std::vector<WORD> glyphs(text.size());
+    GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+    std::wstring missing;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (glyphs[i] == 0xFFFF && text[i] >= L' ' && missing.find(text[i]) == std::wstring::npos) missing += text[i];
+    }
+    return missing;
+}
+
 // The face the game asked for is the face it got, and that face draws every character it shows.
 void checkGameFont(const std::wstring& expectedFace) {
     const std::wstring& face = win32::gameFontFace();
@@ -700,17 +719,47 @@ void checkGameFont(const std::wstring& expectedFace) {
     wchar_t matched[LF_FACESIZE] = {};
     GetTextFaceW(dc, LF_FACESIZE, matched);
     check(face == matched, "the font the system matched is the face asked for", matched);
-    const std::wstring text = everyGameText();
-    std::vector<WORD> glyphs(text.size());
-    GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
-    std::wstring missing;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (glyphs[i] == 0xFFFF && missing.find(text[i]) == std::wstring::npos) missing += text[i];
-    }
+    const std::wstring missing = missingGlyphs(dc, everyGameText());
     check(missing.empty(), "the face has a glyph for every character the game shows", L"missing: " + missing);
     SelectObject(dc, old);
     DeleteDC(dc);
     DeleteObject(font);
+}
+
+// Whatever font the system gives its message boxes, the game's box draws every character of its
+// text, holds it whole and keeps its button centred below it.
+void boxDrawsItsText() {
+    std::wstring missing = L"no box";
+    bool holdsText = false, buttonCentred = false;
+    inspectBox = [&](HWND box) {
+        const HWND label = GetDlgItem(box, 0xFFFF);
+        HDC dc = GetDC(label);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        const std::wstring text = textOf(label);
+        missing = missingGlyphs(dc, text);
+        RECT need{0, 0, 10000, 0}, have, client;
+        DrawTextW(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_NOPREFIX);
+        SelectObject(dc, old);
+        ReleaseDC(label, dc);
+        GetClientRect(label, &have);
+        holdsText = need.right <= have.right && need.bottom <= have.bottom;
+        GetClientRect(box, &client);
+        const HWND ok = FindWindowExW(box, nullptr, L"Button", nullptr);
+        RECT button;
+        GetWindowRect(ok, &button);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&button), 2);
+        // The system's own layout leaves a few pixels more on the left; a box widened for its text
+        // without moving the button would be off by half the growth.
+        buttonCentred = std::abs(button.left - (client.right - button.right)) <= 8;
+    };
+    const UINT_PTR watcher = SetTimer(nullptr, 0, 50, readAndCloseBox);
+    win32::showModalMessage(nullptr, L"Driver", pimbolo::kIdleBallWarning);
+    KillTimer(nullptr, watcher);
+    inspectBox = nullptr;
+    check(missing.empty(), "the box's font has a glyph for every character of its text", L"missing: " + missing);
+    check(holdsText, "the box's text is whole in its place");
+    check(buttonCentred, "the box's button is centred");
+    check(errorBox.onScreen && errorBox.centred, "the box is centred on the screen and wholly on it");
 }
 
 }  // namespace
@@ -727,17 +776,18 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<Case> cases;
     if (plain) {
         // Wine finds the desktop's IPA face; the Windows faces of the list are missing here.
-        cases = {{"without the game's face, the first installed Japanese UI face",
-                  [] { checkGameFont(L"IPAPGothic"); }}};
+        cases = {{"without the game's face, the first installed Japanese UI face", [] { checkGameFont(L"IPAPGothic"); }},
+                 {"without the game's face, a box still draws its text", boxDrawsItsText}};
     } else {
         cases = {
             {"the window as laid out", [&] { windowAsLaidOut(exe); }},
             {"the game's own face draws its texts", [] { checkGameFont(win32::widen(lay::kForm1.fontFace)); }},
+            {"a box draws its text", boxDrawsItsText},
             {"the real mouse reaches the click rule", [&] { realMouseReachesTheClickRule(exe); }},
             {"a game to its verdict box and the idle-ball warning", [&] { aGameToItsBoxes(exe); }},
             {"the close button ends a running game", [&] { closeButtonEndsARunningGame(exe); }},
             {"the box title follows the file name", [&] { titleFollowsTheFileName(exe); }},
-            {"a moved ball leaves its old place clean", [&] { aMovedBallLeavesItsOldPlaceClean(exe); }},
+            {"moved balls leave their old places clean", [&] { movedBallsLeaveTheirOldPlacesClean(exe); }},
             {"the keys in every state of a game", [&] { keyTable(exe); }},
             {"a timer refused at Start stops the game", [] { timerRefused(RefusedAt::Start); }},
             {"a timer refused at the speed-up stops the game", [] { timerRefused(RefusedAt::SpeedUp); }},
