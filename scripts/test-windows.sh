@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# test-windows.sh: cross-builds Pimbolo.exe and its tests with mingw-w64 and runs them under Wine
-# on a private virtual screen, in a Wine prefix made for this run alone.
+# test-windows.sh: cross-builds Pimbolo.exe and its tests with mingw-w64 and runs them through ctest
+# under Wine, on a private virtual screen, in two Wine prefixes made for this run alone: one with the
+# game's font replacements, one without. It leaves nothing behind, Wine's server folders included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh windows
@@ -9,12 +10,29 @@ cmake --build --preset mingw -j "$(nproc)"
 build=$(realpath build/mingw)
 
 source scripts/screen.sh
-before_cleanup() { wineserver -k 2>/dev/null || true; }
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-start_screen 1600x1200  # room for the window at 192 dpi too
+# Wine keeps its server's socket in a folder under $TMPDIR (Debian's Wine) or in /tmp/.wine-$UID
+# (upstream Wine); the first lies in the scratch folder and goes with it, the second is removed here.
+export TMPDIR="$work/tmp" WINEPREFIX="$work/prefix" WINEDEBUG=-all
+mkdir "$TMPDIR"
+prefixes=("$WINEPREFIX" "$WINEPREFIX-plain")
+upstream_dir="/tmp/.wine-$(id -u)"
+upstream_dir_was_there=$([ -d "$upstream_dir" ] && echo yes || echo no)
+before_cleanup() {
+    for prefix in "${prefixes[@]}"; do
+        [ -d "$prefix" ] || continue
+        WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+        WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
+        local server
+        server=$(printf 'server-%x-%x' $(stat -c '%d %i' "$prefix"))
+        rm -rf "${upstream_dir:?}/$server"
+    done
+    if [ "$upstream_dir_was_there" = no ]; then rmdir "$upstream_dir" 2>/dev/null || true; fi
+}
+start_screen 1600x1200  # room for the window at 192 dpi, and too little for it at 288
 
-echo "== making the Wine prefix"
+echo "== making the Wine prefixes, with the game's font replaced and without"
 bash scripts/wine-prefix.sh
+WINEPREFIX="$WINEPREFIX-plain" bash scripts/wine-prefix.sh --plain
 
 echo "== the imports of Pimbolo.exe"
 x86_64-w64-mingw32-objdump -p "$build/win32/Pimbolo.exe" | awk '/DLL Name/ {print "  " $3}' | tee "$work/dlls"
@@ -22,12 +40,12 @@ if grep -viqE '^ *(kernel32|user32|gdi32|comctl32|msimg32|msvcrt|advapi32|shell3
     echo "FAIL: Pimbolo.exe imports a DLL that Windows does not ship" >&2
     exit 1
 fi
-echo "== the game rules' tests under Wine"
-wine "$build/tests/core_tests.exe"
-echo "== the Windows program driven through its window"
-wine "$build/tests/win32_driver.exe" "$(winepath -w "$build/win32/Pimbolo.exe")"
-echo "== the Windows program on a 192 dpi screen"
-wineserver -w
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
-wineserver -w
-wine "$build/tests/win32_driver.exe" --192dpi "$(winepath -w "$build/win32/Pimbolo.exe")"
+
+echo "== the game rules' tests and the Windows program's, through ctest under Wine"
+set +e
+ctest --preset mingw -j 4 2>&1 | grep -vE '^ +Start +[0-9]+: |Test +#[0-9]+: .* Passed'
+status=${PIPESTATUS[0]}
+set -e
+echo "== the Windows driver's cases"
+grep -E '^(ok  |FAIL|       |[0-9]+ passed, [0-9]+ failed)' "$build/Testing/Temporary/LastTest.log" || true
+exit "$status"
