@@ -5,6 +5,7 @@
 #include <QPixmapCache>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ struct HeldMessage {
 // needs lives here, for that one moment.
 struct Opening {
     QtMessageHandler previous = nullptr;
+    std::mutex lock;  // Qt's own threads may log while it opens the display
     std::vector<HeldMessage> held;
 };
 Opening* opening = nullptr;
@@ -46,6 +48,7 @@ void holdWhileOpening(QtMsgType type, const QMessageLogContext& context, const Q
                      PIMBOLO_EXECUTABLE, displayName().c_str());
         std::_Exit(1);
     }
+    const std::lock_guard<std::mutex> held(opening->lock);
     opening->held.push_back({type, context.category != nullptr ? context.category : "", text});
 }
 
