@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include <optional>
+
 #include "messagebox.h"
 #include "parts.h"
 #include "pimbolo/dispatch.h"
@@ -11,11 +13,31 @@
 
 namespace lay = pimbolo::layout;
 using pimbolo::Focus;
+using pimbolo::Key;
 
 namespace win32 {
 namespace {
 
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
+
+// The keys the game's focus rules decide, with whether the key is held down and repeating (one
+// press of Space or Enter is one click, so repeats press nothing, and the button never sees them).
+struct KeyPress {
+    Key key;
+    bool repeat;
+};
+
+std::optional<KeyPress> keyOf(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN) return std::nullopt;
+    const bool repeat = (msg.lParam & (1L << 30)) != 0;
+    const bool extended = (msg.lParam & (1L << 24)) != 0;  // keypad Enter is Return's extended twin
+    switch (msg.wParam) {
+    case VK_SPACE: return KeyPress{Key::Space, repeat};
+    case VK_RETURN: return KeyPress{extended ? Key::KeypadEnter : Key::Return, repeat};
+    case VK_TAB: return KeyPress{GetKeyState(VK_SHIFT) < 0 ? Key::BackTab : Key::Tab, repeat};
+    default: return std::nullopt;
+    }
+}
 
 int screenDpi() {
     HDC screen = GetDC(nullptr);
@@ -54,7 +76,7 @@ Form1::Form1(HINSTANCE instance, std::wstring applicationTitle)
     timer1_ = Timer1(hwnd_, lay::kTimer1.intervalMs);
     font_ = gameFont(scaled(lay::kForm1.fontPixels));
     createParts();
-    placeOnScreen();
+    keepOnScreen();
     rules_.FormCreate();
 }
 
@@ -76,7 +98,7 @@ void Form1::createParts() {
         case lay::Role::Ball: {
             auto picture = std::make_unique<Picture>(hwnd_, part, dpi_);
             const auto handler = pimbolo::TForm1::imageClickHandler(part.ball);
-            picture->onClick([this, handler] { dispatch([this, handler] { (rules_.*handler)(); }); });
+            picture->onClick([this, handler] { run([this, handler] { (rules_.*handler)(); }); });
             child = picture->handle();
             balls_[static_cast<std::size_t>(part.ball - 1)] = std::move(picture);
             tops_[static_cast<std::size_t>(part.ball - 1)] = part.place.top;
@@ -107,14 +129,13 @@ void Form1::createParts() {
     }
 }
 
-// At the laid-out place where the window fits on the screen's work area, otherwise at the nearest
-// place where it fits whole: on a small or strongly scaled screen the floor bar must not end up
-// below the screen.
-void Form1::placeOnScreen() {
+// The window opens at its laid-out place when it fits there on the screen's work area, and at the
+// nearest place where it fits whole otherwise: on a small or scaled screen the floor bar would be
+// off the bottom. Windows frames the window itself, so its size is known before it is shown.
+void Form1::keepOnScreen() {
     RECT outer;
     GetWindowRect(hwnd_, &outer);
-    const SIZE size{outer.right - outer.left, outer.bottom - outer.top};
-    const POINT at = nearestPlaceOn(workAreaAt(outer), {outer.left, outer.top}, size);
+    const POINT at = nearestPlaceInside(outer, workAreaAt(outer));
     if (at.x != outer.left || at.y != outer.top) {
         SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -128,29 +149,35 @@ void Form1::show(int showCommand) {
 
 void Form1::Button2Click() { DestroyWindow(hwnd_); }  // closing the window ends the program
 
-// Keys go by the game's focus rules rather than the system's dialog keys: with Start disabled at the
-// start of a game the focus is on the window itself, where Space and Enter press nothing and Tab
-// reaches End.
+// Space, Enter and Tab, on the window and on its buttons, do what the focus rules say rather than
+// what the system's dialog keys would: with Start disabled at the start of a game the focus is on
+// the window itself, where Space and Enter press nothing and Tab reaches End.
 bool Form1::translateKeys(MSG& msg) {
     if (msg.hwnd != hwnd_ && GetParent(msg.hwnd) != hwnd_) return false;
-    const std::optional<KeyPress> press = gameKey(msg);
+    const std::optional<KeyPress> press = keyOf(msg);
     if (!press) return false;
     if (press->repeat) return true;
+    focus_.focusOn(focusNow());
     const pimbolo::KeyOutcome outcome = focus_.key(press->key);
     switch (outcome.action) {
     case pimbolo::KeyOutcome::Action::Nothing: break;
     case pimbolo::KeyOutcome::Action::MoveFocus:
-        // Moving by keyboard shows the focus mark from now on, as the system's dialogs do.
+        // A move by Tab shows the focus mark from now on, as the system's dialogs do.
         SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
         giveFocus(outcome.target);
         break;
-    case pimbolo::KeyOutcome::Action::Press: pressed(outcome.target); break;
+    case pimbolo::KeyOutcome::Action::Press:
+        SendMessageW((outcome.target == Focus::Button1 ? button1_ : button2_)->handle(), BM_CLICK, 0, 0);
+        break;
     }
     return true;
 }
 
-void Form1::pressed(Focus button) {
-    SendMessageW((button == Focus::Button1 ? button1_ : button2_)->handle(), BM_CLICK, 0, 0);
+Focus Form1::focusNow() const {
+    const HWND focused = GetFocus();
+    if (focused == button1_->handle()) return Focus::Button1;
+    if (focused == button2_->handle()) return Focus::Button2;
+    return Focus::Form;
 }
 
 void Form1::giveFocus(Focus focus) {
@@ -176,21 +203,22 @@ LRESULT CALLBACK Form1::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 
 LRESULT Form1::onMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_COMMAND: {
-        const auto from = reinterpret_cast<HWND>(lParam);
-        const bool start = from == button1_->handle(), end = from == button2_->handle();
-        if (HIWORD(wParam) == BN_SETFOCUS && (start || end)) focus_.focusOn(start ? Focus::Button1 : Focus::Button2);
-        if (HIWORD(wParam) == BN_CLICKED && start) dispatch([this] { rules_.Button1Click(); });
-        if (HIWORD(wParam) == BN_CLICKED && end) Button2Click();
+    case WM_COMMAND:
+        if (HIWORD(wParam) != BN_CLICKED) return 0;
+        if (reinterpret_cast<HWND>(lParam) == button1_->handle()) run([this] { rules_.Button1Click(); });
+        if (reinterpret_cast<HWND>(lParam) == button2_->handle()) run([this] { Button2Click(); });
         return 0;
-    }
     case WM_TIMER:
-        if (wParam == Timer1::kId && timer1_.isEnabled()) dispatch([this] { rules_.Timer1Timer(); });
+        if (wParam == Timer1::kId && timer1_.isEnabled()) run([this] { rules_.Timer1Timer(); });
         return 0;
     case WM_ACTIVATE:
         // A plain window does not keep its focus while another window is active; the game's rules
-        // do, and give it back.
-        if (LOWORD(wParam) != WA_INACTIVE) giveFocus(focus_.focus());
+        // remember it and give it back.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            focus_.focusOn(focusNow());
+        } else {
+            giveFocus(focus_.focus());
+        }
         return 0;
     case WM_CTLCOLORSTATIC: {
         const auto dc = reinterpret_cast<HDC>(wParam);
@@ -206,13 +234,16 @@ LRESULT Form1::onMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// An error ends the handler that raised it, the rules stop the game it broke, and the player
+// reads the error's text in an error box; the message loop goes on.
 template <typename Handler>
-void Form1::dispatch(Handler&& handler) {
-    if (const auto error = pimbolo::dispatch(*this, std::forward<Handler>(handler))) showBox(*error, MB_ICONERROR);
+void Form1::run(Handler&& handler) {
+    if (const std::optional<std::string> error = pimbolo::dispatch(*this, handler)) showBox(*error, MB_ICONERROR);
 }
 
 // The box takes the focus while it is open; afterwards the focus goes back where it was.
 void Form1::showBox(std::string_view text, UINT icon) {
+    focus_.focusOn(focusNow());
     focus_.boxOpening();
     showModalMessage(hwnd_, title_, text, icon);
     giveFocus(focus_.boxClosed());
@@ -226,14 +257,17 @@ void Form1::setBallTop(int ball, int top) {
     balls_[i]->moveTo(scaled(top));
 }
 
+// The focus leaves a button before it is disabled: the system would leave no window with the
+// focus, and then Tab and Enter would do nothing at all.
 void Form1::setButton1Enabled(bool enabled) {
-    EnableWindow(button1_->handle(), enabled ? TRUE : FALSE);
+    focus_.focusOn(focusNow());
     giveFocus(focus_.setEnabled(Focus::Button1, enabled));
+    EnableWindow(button1_->handle(), enabled ? TRUE : FALSE);
 }
 
 void Form1::enableButton2() {
+    focus_.setEnabled(Focus::Button2, true);
     EnableWindow(button2_->handle(), TRUE);
-    giveFocus(focus_.setEnabled(Focus::Button2, true));
 }
 
 void Form1::setTimer1Enabled(bool enabled) { timer1_.setEnabled(enabled); }

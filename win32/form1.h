@@ -56,15 +56,14 @@ private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void createParts();
-    void placeOnScreen();
+    void keepOnScreen();
     void Button2Click();
-    // Runs one event's handler; an error it raises ends that handler and is shown in an error box,
-    // and the message loop goes on.
+    // Runs one event's handler through the rules' dispatch.
     template <typename Handler>
-    void dispatch(Handler&& handler);
+    void run(Handler&& handler);
     void showBox(std::string_view text, UINT icon);
+    pimbolo::Focus focusNow() const;
     void giveFocus(pimbolo::Focus focus);
-    void pressed(pimbolo::Focus button);
     int scaled(int pixels) const;
 
     HWND hwnd_ = nullptr;

@@ -89,7 +89,7 @@ LRESULT CALLBACK boxLaidOut(int code, WPARAM wParam, LPARAM lParam) {
         makeReadable(box);
         RECT rc;
         GetWindowRect(box, &rc);
-        const POINT at = centredOn(workAreaAt(rc), {rc.right - rc.left, rc.bottom - rc.top});
+        const POINT at = centredInside(rc, workAreaAt(rc));
         SetWindowPos(box, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         UnhookWindowsHookEx(boxHook);
         boxHook = nullptr;

@@ -102,17 +102,18 @@ RECT workAreaAt(const RECT& window) {
     return monitor.rcWork;
 }
 
-POINT nearestPlaceOn(const RECT& work, POINT wanted, SIZE size) {
-    // std::max last, so that where the window is larger its top-left corner wins.
-    const LONG x = std::max(work.left, std::min(wanted.x, work.right - size.cx));
-    const LONG y = std::max(work.top, std::min(wanted.y, work.bottom - size.cy));
+POINT nearestPlaceInside(const RECT& frame, const RECT& area) {
+    // std::max last, so that where the frame is larger its top-left corner wins.
+    const LONG x = std::max(area.left, std::min(frame.left, area.right - (frame.right - frame.left)));
+    const LONG y = std::max(area.top, std::min(frame.top, area.bottom - (frame.bottom - frame.top)));
     return {x, y};
 }
 
-POINT centredOn(const RECT& work, SIZE size) {
-    const POINT centred{work.left + (work.right - work.left - size.cx) / 2,
-                        work.top + (work.bottom - work.top - size.cy) / 2};
-    return nearestPlaceOn(work, centred, size);
+POINT centredInside(const RECT& frame, const RECT& area) {
+    RECT centred = frame;
+    OffsetRect(&centred, (area.left + area.right - frame.left - frame.right) / 2,
+               (area.top + area.bottom - frame.top - frame.bottom) / 2);
+    return nearestPlaceInside(centred, area);
 }
 
 }  // namespace win32

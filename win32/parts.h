@@ -32,9 +32,10 @@ void addHint(HWND tooltip, HWND form, HWND part, std::string_view hint);
 
 // The work area of the screen that holds most of this rectangle.
 RECT workAreaAt(const RECT& window);
-// The nearest place to `wanted` where a window of this size lies wholly on the work area; a window
-// larger than it keeps its top-left corner, and with it the title bar, on it.
-POINT nearestPlaceOn(const RECT& work, POINT wanted, SIZE size);
-POINT centredOn(const RECT& work, SIZE size);
+// The nearest place to frame's own where a window's frame fits whole inside area; a frame larger
+// than the area keeps its top-left corner (and so its title bar) inside it.
+POINT nearestPlaceInside(const RECT& frame, const RECT& area);
+// Where a frame stands centred on the area, moved inside it as above.
+POINT centredInside(const RECT& frame, const RECT& area);
 
 }  // namespace win32

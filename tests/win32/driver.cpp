@@ -439,7 +439,7 @@ void movedBallsLeaveTheirOldPlacesClean(const std::wstring& exe) {
 
 // ---- the key table: what Space, Return, keypad Enter and Tab do in each state of a game
 
-enum class State { Idle, Running, BoxOpen, Stopped };
+enum class State { Idle, Running, RunningStartedByMouse, BoxOpen, Stopped };
 enum class Effect { StartsAGame, FocusToEnd, FocusToStart, Nothing, ClosesTheBox, EndsTheProgram };
 
 struct KeyRow {
@@ -459,6 +459,8 @@ constexpr KeyRow kKeyTable[] = {
     {"running: Tab reaches End", State::Running, Key::Tab, Effect::FocusToEnd},
     {"idle: Return presses the focused Start", State::Idle, Key::Return, Effect::StartsAGame},
     {"idle: keypad Enter presses the focused Start", State::Idle, Key::KeypadEnter, Effect::StartsAGame},
+    {"started with the mouse: Space presses nothing", State::RunningStartedByMouse, Key::Space, Effect::Nothing},
+    {"started with the mouse: Return presses nothing", State::RunningStartedByMouse, Key::Return, Effect::Nothing},
     {"box open: Tab leaves the box open", State::BoxOpen, Key::Tab, Effect::Nothing},
     {"box open: Return closes the box", State::BoxOpen, Key::Return, Effect::ClosesTheBox},
     {"stopped: Return presses nothing", State::Stopped, Key::Return, Effect::Nothing},
@@ -470,9 +472,15 @@ constexpr KeyRow kKeyTable[] = {
 };
 
 // Brings a fresh program to a state, the way a player at the keyboard would: Space starts the game
-// from the focused Start; two clicks send ball 5 up and down again, and its fall opens the box.
+// from the focused Start (or the mouse does, clicking Start, which takes the focus); two clicks send
+// ball 5 up and down again, and its fall opens the box.
 bool reach(Game& g, State state) {
     if (state == State::Idle) return true;
+    if (state == State::RunningStartedByMouse) {
+        const RECT start = g.place(g.part(Role::StartButton));
+        mouseClick(g, {(start.left + start.right) / 2, (start.top + start.bottom) / 2});
+        return waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); });
+    }
     sendKey(Key::Space);
     if (!waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); })) return false;
     if (state == State::Running) return true;
