@@ -245,10 +245,12 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         const {page, errors} = await openGame(browser, server.url);
         await watchTicks(page);
         await click(page, part('StartButton').name);
-        // Balls 1 to 8 in turn, so that no two clicks on one ball make a double-click; ball 9 idles.
-        for (let n = 0; n < 21; n++) {
-            await click(page, part('Ball', (n % 8) + 1).name);
-            await new Promise((done) => setTimeout(done, 70));
+        // Balls 1 to 8 sent up, then clicked down and up again a tick apart (so that no two clicks
+        // make a double-click and none falls, however slow the machine); ball 9 idles.
+        for (let n = 1; n <= 8; n++) await click(page, part('Ball', n).name);
+        for (let n = 9; n <= 21; n++) {
+            if (n % 2 === 0 || n === 9) await nextTicks(page);
+            await click(page, part('Ball', 1 + (Math.floor((n - 9) / 2) % 8)).name);
         }
         const box = await waitForBox(page, 5000);
         sameText(box.text, facts.idleBallWarning, 'warning');
@@ -367,7 +369,10 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         await popup.waitForFunction(() => document.body.classList.contains('ready'));
         const closed = new Promise((resolve) => popup.once('close', resolve));
         await click(popup, part('StartButton').name);
-        await click(popup, part('EndButton').name);
+        // The window may be gone before the mouse button's release is acknowledged.
+        await click(popup, part('EndButton').name).catch((error) => {
+            if (!/Target closed/i.test(String(error))) throw error;
+        });
         await closed;
 
         // With history behind it, the browser keeps it open: a notice, and nothing runs on.
