@@ -33,6 +33,7 @@ case "${1:-}" in
     *) echo "usage: $0 play|install|screenshot|test|windows|web|bench" >&2; exit 2 ;;
 esac
 
+count() { if [ "$1" -eq 1 ]; then echo "1 $2"; else echo "$1 $2s"; fi; }
 installed() { dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q '^install ok installed$'; }
 
 declare -A seen=()
@@ -49,7 +50,7 @@ if [ "$(id -u)" -eq 0 ]; then
 elif command -v sudo >/dev/null; then
     as_root=(sudo)
 else
-    echo "Pimbolo needs ${#missing[@]} Debian packages that are not installed, and this needs root." >&2
+    echo "Pimbolo needs $(count ${#missing[@]} "Debian package") that this machine lacks; installing needs root." >&2
     echo "As root (for example after 'su -'), run:" >&2
     echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
     echo "then run this command again." >&2
@@ -64,7 +65,7 @@ installed_totals() {
     dpkg-query -W -f='${Status} ${Installed-Size}\n' 2>/dev/null |
         awk '/ installed / {n++; kb += $NF} END {printf "%d %d\n", n, kb / 1024}'
 }
-echo "Installing ${#missing[@]} Debian packages and what they need:"
+echo "Installing $(count ${#missing[@]} "Debian package") and what they need:"
 echo "${missing[*]}" | fold -s -w 96 | sed -e 's/^/  /' -e 's/ *$//'
 read -r count_before mb_before < <(installed_totals)
 log=$(mktemp --tmpdir pimbolo-apt.XXXXXX.log)
@@ -76,5 +77,5 @@ if ! { "${apt[@]}" update && "${apt[@]}" install --no-install-recommends "${miss
 fi
 rm -f "$log"
 read -r count_after mb_after < <(installed_totals)
-echo "done: ${#missing[@]} packages, $((count_after - count_before)) in all with what they need," \
+echo "done: $(count ${#missing[@]} package), $((count_after - count_before)) in all with what they need," \
      "$((mb_after - mb_before)) MB"
