@@ -220,6 +220,10 @@ private slots:
             QCOMPARE(deviceAt(place.left() + w / 2, place.top() - 1), background());
             QVERIFY(deviceAt(place.left(), place.top() + mid) != background());
             QCOMPARE(deviceAt(place.left() - 1, place.top() + mid), background());
+            QVERIFY(deviceAt(place.left() + w - 1, place.top() + mid) != background());
+            QCOMPARE(deviceAt(place.left() + w, place.top() + mid), background());
+            QVERIFY(deviceAt(place.left() + w / 2, place.top() + h - 1) != background());
+            QCOMPARE(deviceAt(place.left() + w / 2, place.top() + h), background());
             clickAtDevicePixel(form->windowHandle(), place.topLeft() + QPoint(aim.dx, aim.dy), ratio);
             QVERIFY2(form->rules().BallLaunched(aim.ball) == aim.launches, aim.name);
         }
