@@ -1,5 +1,5 @@
 // window_test.cpp: the Qt window against the layout table: places, captions, hints, fonts, and the
-// pixels a player sees and clicks, at every scale ctest runs it at (1, 1.5, 1.75 and 2).
+// pixels a player sees and clicks, at every scale ctest runs it at (1, 1.5, 1.75, 2 and 3).
 #include <QAccessible>
 #include <QFontInfo>
 #include <QFontMetrics>
