@@ -18,7 +18,8 @@ using pimbolo::Key;
 namespace win32 {
 namespace {
 
-constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD kFormStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
 
 // The keys the game's focus rules decide, with whether the key is held down and repeating (one
 // press of Space or Enter is one click, so repeats press nothing, and the button never sees them).
@@ -38,6 +39,8 @@ std::optional<KeyPress> keyOf(const MSG& msg) {
     default: return std::nullopt;
     }
 }
+
+std::size_t index(int ball) { return static_cast<std::size_t>(ball - 1); }
 
 int screenDpi() {
     HDC screen = GetDC(nullptr);
@@ -87,46 +90,32 @@ Form1::~Form1() {
 
 int Form1::scaled(int pixels) const { return win32::scaled(pixels, dpi_); }
 
-// Created in the table's order, so a later part lies above an earlier one; wired by role.
+// Created in the table's order, so a later part lies above an earlier one.
 void Form1::createParts() {
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
                                reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE)), nullptr);
-    for (const lay::Part& part : lay::kParts) {
-        HWND child = nullptr;
-        switch (part.role) {
-        case lay::Role::Ball: {
-            auto picture = std::make_unique<Picture>(hwnd_, part, dpi_);
-            const auto handler = pimbolo::TForm1::imageClickHandler(part.ball);
-            picture->onClick([this, handler] { run([this, handler] { (rules_.*handler)(); }); });
-            child = picture->handle();
-            balls_[static_cast<std::size_t>(part.ball - 1)] = std::move(picture);
-            tops_[static_cast<std::size_t>(part.ball - 1)] = part.place.top;
-            break;
-        }
-        case lay::Role::FloorBar:
-            image10_ = std::make_unique<Picture>(hwnd_, part, dpi_);
-            child = image10_->handle();
-            break;
-        case lay::Role::CountLabel:
-            label1_ = std::make_unique<Label>(hwnd_, part, dpi_, font_);
-            child = label1_->handle();
-            break;
-        case lay::Role::InstructionsLabel:
-            label2_ = std::make_unique<Label>(hwnd_, part, dpi_, font_);
-            child = label2_->handle();
-            break;
-        case lay::Role::StartButton:
-            button1_ = std::make_unique<PushButton>(hwnd_, part, dpi_, font_);
-            child = button1_->handle();
-            break;
-        case lay::Role::EndButton:
-            button2_ = std::make_unique<PushButton>(hwnd_, part, dpi_, font_);
-            child = button2_->handle();
-            break;
-        }
-        addHint(tooltip_, hwnd_, child, part.hint);
+    for (const lay::Part& part : lay::kParts) addHint(tooltip_, hwnd_, makePart(part), part.hint);
+}
+
+// Wired by role: each ball's picture calls its own click handler.
+HWND Form1::makePart(const lay::Part& part) {
+    switch (part.role) {
+    case lay::Role::Ball: {
+        auto& ball = balls_[index(part.ball)];
+        ball = std::make_unique<Picture>(hwnd_, part, dpi_);
+        tops_[index(part.ball)] = part.place.top;
+        const pimbolo::TForm1::Handler click = pimbolo::TForm1::imageClickHandler(part.ball);
+        ball->onClick([this, click] { run([this, click] { (rules_.*click)(); }); });
+        return ball->handle();
     }
+    case lay::Role::FloorBar: return (image10_ = std::make_unique<Picture>(hwnd_, part, dpi_))->handle();
+    case lay::Role::CountLabel: return (label1_ = std::make_unique<Label>(hwnd_, part, dpi_, font_))->handle();
+    case lay::Role::InstructionsLabel: return (label2_ = std::make_unique<Label>(hwnd_, part, dpi_, font_))->handle();
+    case lay::Role::StartButton: return (button1_ = std::make_unique<PushButton>(hwnd_, part, dpi_, font_))->handle();
+    case lay::Role::EndButton: return (button2_ = std::make_unique<PushButton>(hwnd_, part, dpi_, font_))->handle();
+    }
+    return nullptr;
 }
 
 // The window opens at its laid-out place when it fits there on the screen's work area, and at the
@@ -191,12 +180,9 @@ void Form1::giveFocus(Focus focus) {
 }
 
 LRESULT CALLBACK Form1::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) {
-        auto* form = static_cast<Form1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        form->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    Form1* form = windowOwner<Form1>(hwnd, msg, lParam);
+    if (msg == WM_NCCREATE) form->hwnd_ = hwnd;
+    // Until its parts exist the window is the system's to run.
     if (form == nullptr || form->button2_ == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
     return form->onMessage(msg, wParam, lParam);
 }
@@ -249,12 +235,11 @@ void Form1::showBox(std::string_view text, UINT icon) {
     giveFocus(focus_.boxClosed());
 }
 
-int Form1::ballTop(int ball) const { return tops_[static_cast<std::size_t>(ball - 1)]; }
+int Form1::ballTop(int ball) const { return tops_[index(ball)]; }
 
 void Form1::setBallTop(int ball, int top) {
-    const auto i = static_cast<std::size_t>(ball - 1);
-    tops_[i] = top;
-    balls_[i]->moveTo(scaled(top));
+    tops_[index(ball)] = top;
+    balls_[index(ball)]->moveTo(scaled(top));
 }
 
 // The focus leaves a button before it is disabled: the system would leave no window with the

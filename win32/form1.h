@@ -56,6 +56,7 @@ private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void createParts();
+    HWND makePart(const pimbolo::layout::Part& part);
     void keepOnScreen();
     void Button2Click();
     // Runs one event's handler through the rules' dispatch.

@@ -72,7 +72,8 @@ void makeReadable(HWND box) {
         RECT at;
         GetWindowRect(child, &at);
         MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&at), 2);
-        SetWindowPos(child, nullptr, at.left + grow / 2, at.top + rise, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(child, nullptr, at.left + grow / 2, at.top + rise, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     RECT frame;
     GetWindowRect(box, &frame);

@@ -13,8 +13,8 @@ namespace {
 
 // Japanese UI faces with Latin letters, in the order the game prefers them where its own face is
 // missing: older Windows, newer Windows, and the IPA face Linux desktops carry.
-constexpr std::array<const wchar_t*, 5> kFallbackFaces{L"MS UI Gothic", L"Yu Gothic UI", L"Meiryo UI",
-                                                       L"MS Gothic", L"IPAPGothic"};
+constexpr std::array<const wchar_t*, 5> kFallbackFaces{L"MS UI Gothic", L"Yu Gothic UI", L"Meiryo UI", L"MS Gothic",
+                                                       L"IPAPGothic"};
 
 bool installed(const std::wstring& face) {
     LOGFONTW wanted{};
@@ -64,19 +64,19 @@ HFONT gameFont(int pixels) {
     // Shift-JIS for the Japanese faces, as the game's texts were made for; the system's face keeps
     // its own character set.
     const bool japanese = gameFontFace() != systemGuiFace();
-    return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                       japanese ? SHIFTJIS_CHARSET : DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, gameFontFace().c_str());
+    return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, japanese ? SHIFTJIS_CHARSET : DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       gameFontFace().c_str());
 }
 
 HWND createPart(HWND form, const pimbolo::layout::Part& part, int dpi, const wchar_t* windowClass, DWORD style,
                 const std::wstring& text, HFONT font, void* createParam) {
     const pimbolo::layout::Rect& at = part.place;
     const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(form, GWLP_HINSTANCE));
-    HWND child = CreateWindowExW(0, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
-                                 scaled(at.left, dpi), scaled(at.top, dpi), scaled(at.width, dpi),
-                                 scaled(at.height, dpi), form,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(partId(part))), instance, createParam);
+    HWND child =
+        CreateWindowExW(0, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
+                        scaled(at.left, dpi), scaled(at.top, dpi), scaled(at.width, dpi), scaled(at.height, dpi), form,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(partId(part))), instance, createParam);
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     // Later parts cover earlier ones, as the layout's order says, for drawing and for the mouse.
     SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

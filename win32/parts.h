@@ -11,6 +11,18 @@
 
 namespace win32 {
 
+// The object a window belongs to: passed to CreateWindowExW and kept in the window from its
+// WM_NCCREATE on.
+template <typename Owner>
+Owner* windowOwner(HWND hwnd, UINT msg, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        auto* owner = static_cast<Owner*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
+        return owner;
+    }
+    return reinterpret_cast<Owner*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
 // Layout pixels, laid out for 96 pixels per inch, on a screen of `dpi` pixels per inch.
 inline int scaled(int pixels, int dpi) { return MulDiv(pixels, dpi, 96); }
 

@@ -50,12 +50,8 @@ Picture::~Picture() {
 }
 
 LRESULT CALLBACK Picture::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) {
-        auto* picture = static_cast<Picture*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        picture->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(picture));
-    }
-    auto* picture = reinterpret_cast<Picture*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    Picture* picture = windowOwner<Picture>(hwnd, msg, lParam);
+    if (msg == WM_NCCREATE) picture->hwnd_ = hwnd;
     if (msg == WM_NCDESTROY) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     if (picture == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
     return picture->onMessage(msg, wParam, lParam);

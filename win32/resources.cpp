@@ -13,8 +13,8 @@ std::wstring resourceName(std::string_view fileName) {
 
 // As a DIB section, so the picture's own pixels (and its bottom-left key colour) are read exactly.
 HBITMAP loadBitmap(std::string_view fileName) {
-    return static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), resourceName(fileName).c_str(), IMAGE_BITMAP,
-                                           0, 0, LR_CREATEDIBSECTION));
+    return static_cast<HBITMAP>(
+        LoadImageW(GetModuleHandleW(nullptr), resourceName(fileName).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }
 
 HICON loadIcon(std::string_view fileName, int size) {

@@ -72,6 +72,16 @@ std::wstring textOf(HWND hwnd) {
 
 std::wstring number(long n) { return std::to_wstring(n); }
 
+// A game text as a Windows control holds it: each of the game's lone carriage returns a CR LF.
+std::wstring withCrLf(std::string_view text) {
+    std::wstring shown;
+    for (wchar_t c : win32::widen(text)) {
+        shown += c;
+        if (c == L'\r') shown += L'\n';
+    }
+    return shown;
+}
+
 // ---- the program under test
 
 struct Game {
@@ -281,12 +291,13 @@ void windowAsLaidOut(const std::wstring& exe) {
         check(r.left == p.left && r.top == p.top && r.right == p.left + p.width && r.bottom == p.top + p.height,
               "every part at its laid-out place", win32::widen(part.name));
     }
-    check(g.count() == L"回数", "Label1 shows its caption");
-    check(textOf(g.part(Role::InstructionsLabel)) ==
-              L"遊び方\r\n \u2460動きのよいマウスを使ってください\r\n \u2461始めるにはStartボタンを押してください\r\n"
-              L" \u2462ボールをクリックして落ちないようにしてください",
-          "Label2 shows the instructions in four lines", textOf(g.part(Role::InstructionsLabel)));
-    check(textOf(g.part(Role::StartButton)) == L"Start" && textOf(g.part(Role::EndButton)) == L"End", "button captions");
+    check(g.count() == win32::widen(lay::partFor(Role::CountLabel).caption), "Label1 shows its caption");
+    check(textOf(g.part(Role::InstructionsLabel)) == withCrLf(pimbolo::kInstructions),
+          "Label2 shows the instructions, a line at each of their line breaks",
+          textOf(g.part(Role::InstructionsLabel)));
+    check(textOf(g.part(Role::StartButton)) == win32::widen(lay::partFor(Role::StartButton).caption) &&
+              textOf(g.part(Role::EndButton)) == win32::widen(lay::partFor(Role::EndButton).caption),
+          "button captions");
     check(waitFor([&] { return g.focus() == g.part(Role::StartButton); }), "the keyboard focus starts on Start");
     PostMessageW(g.form, WM_SYSCOMMAND, SC_CLOSE, 0);
     check(g.exitedWith0(), "the close button ends the idle program with status 0");
@@ -324,7 +335,7 @@ void aGameToItsBoxes(const std::wstring& exe) {
     if (box != nullptr) {
         const BoxView v = view(box);
         check(v.caption == L"Pimbolo", "the box carries the application title", v.caption);
-        check(v.text == L"わざと失敗しましたね", "the verdict for four clicks", v.text);
+        check(v.text == win32::widen(pimbolo::verdictFor(4)), "the verdict for four clicks", v.text);
         check(v.buttons == std::vector<std::wstring>{L"OK"} && !v.icon, "one OK button and no icon");
         check(v.centred && v.onScreen, "the box is centred on the screen and wholly on it");
         check(!IsWindowEnabled(g.form), "the window takes no input while the box is open");
@@ -342,7 +353,7 @@ void aGameToItsBoxes(const std::wstring& exe) {
     box = g.waitForBox();
     check(box != nullptr, "21 clicks with idle balls stop the game");
     if (box != nullptr) {
-        check(view(box).text == L"あなた、ズルしましたね\r\n動いていないボールがあります", "the idle-ball warning",
+        check(view(box).text == withCrLf(pimbolo::kIdleBallWarning), "the idle-ball warning, in two lines",
               view(box).text);
         PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
         check(waitFor([&] { return g.box() == nullptr; }), "Enter closes the box");
@@ -520,9 +531,7 @@ void checkKey(Game& g, const KeyRow& row) {
         sendKey(Key::Return);
         check(g.exitedWith0(), "End reached by Tab and pressed by Return ends the program", what);
         break;
-    case Effect::FocusToStart:
-        check(waitFor([&] { return g.focus() == g.part(Role::StartButton); }), row.name);
-        break;
+    case Effect::FocusToStart: check(waitFor([&] { return g.focus() == g.part(Role::StartButton); }), row.name); break;
     case Effect::Nothing:
         Sleep(300);
         check(g.running() && (IsWindowEnabled(g.part(Role::StartButton)) != FALSE) == startEnabled &&
@@ -784,8 +793,9 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<Case> cases;
     if (plain) {
         // Wine finds the desktop's IPA face; the Windows faces of the list are missing here.
-        cases = {{"without the game's face, the first installed Japanese UI face", [] { checkGameFont(L"IPAPGothic"); }},
-                 {"without the game's face, a box still draws its text", boxDrawsItsText}};
+        cases = {
+            {"without the game's face, the first installed Japanese UI face", [] { checkGameFont(L"IPAPGothic"); }},
+            {"without the game's face, a box still draws its text", boxDrawsItsText}};
     } else {
         cases = {
             {"the window as laid out", [&] { windowAsLaidOut(exe); }},
