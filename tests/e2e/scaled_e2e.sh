@@ -60,7 +60,8 @@ OX=$(xwininfo -id "$WID" | awk '/Absolute upper-left X/ {print $4}')
 OY=$(xwininfo -id "$WID" | awk '/Absolute upper-left Y/ {print $4}')
 
 click 440 56         # Start
-click 24 296         # ball 1 twice: sent down, it falls at once
+click 24 296         # ball 1 up, and after longer than a double-click takes, down: it falls soon
+sleep 0.6
 click 24 296
 BOX=$(timeout 20 xdotool search --sync --onlyvisible --name '^pimbolo$' | head -n 1) || fail "no verdict box"
 expect_whole_on_screen "$BOX" "the verdict box"
