@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh bench
 # A release build of its own, so that the benchmarks never change the release tree's settings.
 tree=build/bench
-cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DPIMBOLO_BENCH=ON >/dev/null
+cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DPIMBOLO_WERROR=ON -DBUILD_TESTING=OFF -DPIMBOLO_BENCH=ON >/dev/null
 cmake --build "$tree" -j "${PIMBOLO_JOBS:-$(nproc)}" >/dev/null
 b=$PWD/$tree/bench
 game=$PWD/$tree/qt/pimbolo
