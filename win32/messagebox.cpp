@@ -27,6 +27,27 @@ bool drawsEveryCharacter(HDC dc, const std::wstring& text) {
     return std::none_of(glyphs.begin(), glyphs.end(), [](WORD g) { return g == 0xFFFF; });
 }
 
+// Grows the box by `grow` and `rise`. The buttons stay centred below the text; the text, unless it
+// grew itself (`grownText`), stays centred above them.
+void growBox(HWND box, LONG grow, LONG rise, HWND grownText) {
+    if (grow == 0 && rise == 0) return;
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (child == grownText) continue;
+        wchar_t kind[16] = {};
+        GetClassNameW(child, kind, 16);
+        const bool button = lstrcmpiW(kind, L"Button") == 0;
+        RECT at;
+        GetWindowRect(child, &at);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&at), 2);
+        SetWindowPos(child, nullptr, at.left + grow / 2, at.top + (button ? rise : 0), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RECT frame;
+    GetWindowRect(box, &frame);
+    SetWindowPos(box, nullptr, 0, 0, frame.right - frame.left + grow, frame.bottom - frame.top + rise,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // The system writes the box's text in its own message font. Where that face lacks the game's
 // characters (a Windows or Wine with no Japanese font behind it), they would show as empty boxes:
 // the text takes the game's face instead, and the box grows to hold it.
@@ -60,25 +81,34 @@ void makeReadable(HWND box) {
 
     const LONG grow = std::max<LONG>(0, need.right - (have.right - have.left));
     const LONG rise = std::max<LONG>(0, need.bottom - (have.bottom - have.top));
-    if (grow == 0 && rise == 0) return;
-    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&have), 2);
     SetWindowPos(label, nullptr, 0, 0, have.right - have.left + grow, have.bottom - have.top + rise,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // The buttons stay centred below the text.
-    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t kind[16] = {};
-        GetClassNameW(child, kind, 16);
-        if (lstrcmpiW(kind, L"Button") != 0) continue;
-        RECT at;
-        GetWindowRect(child, &at);
-        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&at), 2);
-        SetWindowPos(child, nullptr, at.left + grow / 2, at.top + rise, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    growBox(box, grow, rise, label);
+}
+
+// A box narrower than its title would show the title cut short ("P..."): it grows to hold it.
+void fitTitle(HWND box) {
+    wchar_t title[256] = {};
+    GetWindowTextW(box, title, 256);
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return;
+    // Window managers draw titles in a bold face of their own, often larger: measured bold, with room
+    // for the title bar's icon and up to five buttons beside it.
+    metrics.lfCaptionFont.lfWeight = FW_BOLD;
+    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    HDC dc = GetDC(box);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE text{};
+    GetTextExtentPoint32W(dc, title, lstrlenW(title), &text);
+    SelectObject(dc, old);
+    ReleaseDC(box, dc);
+    DeleteObject(font);
+    const LONG need = text.cx * 5 / 4 + GetSystemMetrics(SM_CXSMICON) + 5 * GetSystemMetrics(SM_CXSIZE) +
+                      2 * GetSystemMetrics(SM_CXFIXEDFRAME) + 16;
     RECT frame;
     GetWindowRect(box, &frame);
-    SetWindowPos(box, nullptr, 0, 0, frame.right - frame.left + grow, frame.bottom - frame.top + rise,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (frame.right - frame.left < need) growBox(box, need - (frame.right - frame.left), 0, nullptr);
 }
 
 // The system lays the box out in its WM_INITDIALOG and puts it over its owner; once it has, the box
@@ -88,6 +118,7 @@ LRESULT CALLBACK boxLaidOut(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && call->message == WM_INITDIALOG) {
         const HWND box = call->hwnd;
         makeReadable(box);
+        fitTitle(box);
         RECT rc;
         GetWindowRect(box, &rc);
         const POINT at = centredInside(rc, workAreaAt(rc));
