@@ -13,8 +13,7 @@ namespace {
 
 // Japanese UI faces with Latin letters, in the order the game prefers them where its own face is
 // missing: older Windows, newer Windows, and the IPA face Linux desktops carry.
-constexpr std::array<const wchar_t*, 5> kFallbackFaces{L"MS UI Gothic", L"Yu Gothic UI", L"Meiryo UI", L"MS Gothic",
-                                                       L"IPAPGothic"};
+constexpr std::array<const wchar_t*, 4> kFallbackFaces{L"MS UI Gothic", L"Yu Gothic UI", L"Meiryo UI", L"IPAPGothic"};
 
 bool installed(const std::wstring& face) {
     LOGFONTW wanted{};
