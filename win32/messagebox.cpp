@@ -27,15 +27,15 @@ bool drawsEveryCharacter(HDC dc, const std::wstring& text) {
     return std::none_of(glyphs.begin(), glyphs.end(), [](WORD g) { return g == 0xFFFF; });
 }
 
-// Grows the box by `grow` and `rise`. The buttons stay centred below the text; the text, unless it
-// grew itself (`grownText`), stays centred above them.
+// Grows the box by `grow` and `rise`. The buttons stay centred below the text. Where the text grew
+// itself (`grownText`) it and the icon keep their places; otherwise they move to stay centred too.
 void growBox(HWND box, LONG grow, LONG rise, HWND grownText) {
     if (grow == 0 && rise == 0) return;
     for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (child == grownText) continue;
         wchar_t kind[16] = {};
         GetClassNameW(child, kind, 16);
         const bool button = lstrcmpiW(kind, L"Button") == 0;
+        if (!button && grownText != nullptr) continue;
         RECT at;
         GetWindowRect(child, &at);
         MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&at), 2);
