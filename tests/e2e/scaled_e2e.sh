@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# scaled_e2e.sh: the real program at scale 1.75 on a 1366x768 screen, as on many laptops: the window
-# and its verdict box open whole on the screen (the window used to run off its bottom), and a game
-# is played to its end from the real keyboard: keypad Enter closes the box, Return on the window
-# after it does nothing, Tab reaches End and keypad Enter presses it.
+# scaled_e2e.sh: the real program on scaled screens, with the real mouse and keyboard. At scale 1.75
+# on a 1366x768 screen, as on many laptops, the window and its verdict box open whole on the screen
+# (the window used to run off its bottom), and a game is played to its end from the keyboard:
+# keypad Enter closes the box, Return on the window after it does nothing, Tab reaches End and
+# keypad Enter presses it. At scale 2 a click lands on a ball exactly where it is drawn: on its
+# last or first drawn device column it launches the ball, one device pixel beside it it does not.
 # Usage: scaled_e2e.sh PATH/TO/pimbolo
 set -euo pipefail
 game=$1
 source "$(dirname "$0")/../../scripts/screen.sh"
-width=1366 height=768 scale=1.75
+width=1366 height=768
 start_screen "${width}x${height}"
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
 unset QT_QPA_PLATFORM
-export QT_SCALE_FACTOR=$scale
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -50,14 +51,28 @@ click() {
 key() { xdotool windowactivate --sync "$1" key --clearmodifiers "$2"; sleep 0.3; }
 still_running() { kill -0 "$GAME" 2>/dev/null || { cat "$work/game.log" >&2; fail "$1"; }; }
 
-"$game" >"$work/game.log" 2>&1 &
-GAME=$!
-pids+=("$GAME")
-WID=$(timeout 20 xdotool search --sync --onlyvisible --name 'Pimbolo' | head -n 1) || fail "no window appeared"
-expect_whole_on_screen "$WID" "the window"
-sleep 0.3
-OX=$(xwininfo -id "$WID" | awk '/Absolute upper-left X/ {print $4}')
-OY=$(xwininfo -id "$WID" | awk '/Absolute upper-left Y/ {print $4}')
+# Starts the game at scale $scale and sets GAME, WID and the client area's screen origin OX, OY.
+start_game() {
+    QT_SCALE_FACTOR=$scale "$game" >"$work/game.log" 2>&1 &
+    GAME=$!
+    pids+=("$GAME")
+    WID=$(timeout 20 xdotool search --sync --onlyvisible --name 'Pimbolo' | head -n 1) || fail "no window appeared"
+    expect_whole_on_screen "$WID" "the window"
+    sleep 0.3
+    OX=$(xwininfo -id "$WID" | awk '/Absolute upper-left X/ {print $4}')
+    OY=$(xwininfo -id "$WID" | awk '/Absolute upper-left Y/ {print $4}')
+}
+
+expect_exit_0() {
+    for _ in $(seq 50); do kill -0 "$GAME" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$GAME" 2>/dev/null && fail "$1"
+    local status=0
+    wait "$GAME" || status=$?
+    [ "$status" -eq 0 ] || { cat "$work/game.log" >&2; fail "exit status $status after End"; }
+}
+
+scale=1.75
+start_game
 
 click 440 56         # Start
 click 24 296         # ball 1 up
@@ -82,9 +97,35 @@ echo "ok: Return after the verdict box did nothing"
 key "$WID" Tab
 key "$WID" Tab
 key "$WID" KP_Enter
-for _ in $(seq 50); do kill -0 "$GAME" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$GAME" 2>/dev/null && fail "Tab, Tab and keypad Enter did not press End"
-status=0
-wait "$GAME" || status=$?
-[ "$status" -eq 0 ] || { cat "$work/game.log" >&2; fail "exit status $status after End"; }
+expect_exit_0 "Tab, Tab and keypad Enter did not press End"
 echo "ok: Tab reached End and keypad Enter pressed it"
+
+# The colour of one device pixel of the client area.
+pixel() { import -window root -crop "1x1+$((OX + $1))+$((OY + $2))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
+
+scale=2
+start_game
+click 440 56                      # Start
+row=$(((280 + 16) * 2))           # the balls' middle row, in device pixels
+background=$(pixel 600 400)       # below the hidden instructions
+# ball, the device column aimed at, whether the ball is launched
+aims=("2 $(((48 + 32) * 2 - 1)) yes"  # its last drawn column
+      "4 $((128 * 2 - 1)) no"         # one device pixel left of its first
+      "6 $((208 * 2)) yes"            # its first drawn column
+      "8 $(((296 + 32) * 2)) no")     # one device pixel right of its last
+for aim in "${aims[@]}"; do
+    read -r ball x _ <<<"$aim"
+    xdotool mousemove --sync $((OX + x)) $((OY + row)) click 1
+done
+xdotool mousemove 0 0
+sleep 1.2                         # ten ticks: a launched ball has left its place
+for aim in "${aims[@]}"; do
+    read -r ball x want <<<"$aim"
+    left=$(awk -v b="$ball" 'BEGIN {split("8 48 88 128 168 208 256 296 336", l, " "); print l[b]}')
+    launched=no
+    [ "$(pixel $(((left + 16) * 2)) "$row")" = "$background" ] && launched=yes
+    [ "$launched" = "$want" ] || fail "scale 2: a click at device column $x launched ball $ball: $launched, not $want"
+done
+echo "ok: at scale 2 a ball's last and first drawn device columns launch it, the device pixels beside them do not"
+click 440 104                     # End
+expect_exit_0 "End did not end the game"
