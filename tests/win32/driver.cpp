@@ -105,6 +105,11 @@ struct Game {
         PostMessageW(ball(ballNumber), WM_LBUTTONUP, 0, MAKELPARAM(16, 16));
     }
     void press(Role button) const { PostMessageW(part(button), BM_CLICK, 0, 0); }
+    // Presses Start and checks that the game runs: Start disables itself.
+    void startAGame() const {
+        press(Role::StartButton);
+        check(waitFor([&] { return !IsWindowEnabled(part(Role::StartButton)); }), "Start disables itself");
+    }
     HWND focus() const {
         GUITHREADINFO gui{};
         gui.cbSize = sizeof gui;
@@ -308,8 +313,7 @@ void windowAsLaidOut(const std::wstring& exe) {
 void realMouseReachesTheClickRule(const std::wstring& exe) {
     Game g = start(exe);
     if (g.form == nullptr) return;
-    g.press(Role::StartButton);
-    check(waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); }), "Start disables itself");
+    g.startAGame();
     mouseClick(g, {8 + 1, 280 + 1});  // the top-left corner of ball 1, which shows the background
     check(waitFor([&] { return g.top(1) < 280 - 14; }), "a real click on a see-through corner launches the ball",
           number(g.top(1)));
@@ -323,8 +327,7 @@ void realMouseReachesTheClickRule(const std::wstring& exe) {
 void aGameToItsBoxes(const std::wstring& exe) {
     Game g = start(exe);
     if (g.form == nullptr) return;
-    g.press(Role::StartButton);
-    check(waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); }), "Start disables itself");
+    g.startAGame();
     check(!IsWindowVisible(g.part(Role::InstructionsLabel)), "Start hides the instructions");
     g.click(5);
     g.click(5);  // up, then down again: it falls past the limit within five ticks
@@ -347,8 +350,7 @@ void aGameToItsBoxes(const std::wstring& exe) {
     check(waitFor([&] { return IsWindowEnabled(g.part(Role::StartButton)) != FALSE; }), "Start is enabled again");
     check(g.count() == L"4 回", "the count of the last tick stays", g.count());
 
-    g.press(Role::StartButton);
-    waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); });
+    g.startAGame();
     for (int i = 0; i < 21; ++i) g.click(1);
     box = g.waitForBox();
     check(box != nullptr, "21 clicks with idle balls stop the game");
@@ -365,8 +367,7 @@ void aGameToItsBoxes(const std::wstring& exe) {
 void closeButtonEndsARunningGame(const std::wstring& exe) {
     Game g = start(exe);
     if (g.form == nullptr) return;
-    g.press(Role::StartButton);
-    check(waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); }), "Start disables itself");
+    g.startAGame();
     PostMessageW(g.form, WM_SYSCOMMAND, SC_CLOSE, 0);
     check(g.exitedWith0(), "the close button ends a running game with status 0");
 }
@@ -395,8 +396,7 @@ void titleFollowsTheFileName(const std::wstring& exe) {
 void movedBallsLeaveTheirOldPlacesClean(const std::wstring& exe) {
     Game g = start(exe);
     if (g.form == nullptr) return;
-    g.press(Role::StartButton);
-    waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); });
+    g.startAGame();
     for (int ball = 1; ball <= pimbolo::kBallCount; ++ball) g.click(ball);
     const lay::Part& last = lay::partFor(Role::Ball, pimbolo::kBallCount);
     const int width = last.place.left + last.place.width, height = last.place.height;
