@@ -32,10 +32,7 @@ void GameMessageBox::showEvent(QShowEvent* event) {
 
 void GameMessageBox::centreOnScreen() {
     if (QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        const QRect area = s->availableGeometry();
-        frame.moveCenter(area.center());
-        move(nearestPlaceInside(frame, area));
+        move(centredInside(frameGeometry(), s->availableGeometry()));
     }
 }
 

@@ -2,8 +2,8 @@
 #include "parts.h"
 
 #include <QStringList>
-#include <algorithm>
 
+#include "pimbolo/placement.h"
 #include "qtext.h"
 
 QFont gameFont(int pixels) {
@@ -37,8 +37,17 @@ pimbolo::RectF drawnPlace(const QWidget& part) {
     return {device.x() / ratio, device.y() / ratio, device.width() / ratio, device.height() / ratio};
 }
 
+namespace {
+
+pimbolo::Box box(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+QPoint point(pimbolo::Place p) { return {p.left, p.top}; }
+
+}  // namespace
+
 QPoint nearestPlaceInside(const QRect& frame, const QRect& area) {
-    const int x = std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
-    const int y = std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
-    return {x, y};
+    return point(pimbolo::nearestPlaceInside(box(frame), box(area)));
+}
+
+QPoint centredInside(const QRect& frame, const QRect& area) {
+    return point(pimbolo::centredInside(box(frame), box(area)));
 }

@@ -21,6 +21,7 @@ QRect devicePlace(const QWidget& part);
 // The same place in the window's client coordinates, unrounded: where the part's pixels are drawn.
 pimbolo::RectF drawnPlace(const QWidget& part);
 
-// The nearest place to frame's own where a window's frame fits whole inside area; a frame larger
-// than the area keeps its top-left corner (and so its title bar) inside it.
+// Where a window's frame goes to be whole on the screen's usable area (the game's rules for it, in
+// Qt's terms).
 QPoint nearestPlaceInside(const QRect& frame, const QRect& area);
+QPoint centredInside(const QRect& frame, const QRect& area);
