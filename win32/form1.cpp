@@ -86,6 +86,7 @@ Form1::Form1(HINSTANCE instance, std::wstring applicationTitle)
 Form1::~Form1() {
     if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
     if (font_ != nullptr) DeleteObject(font_);
+    if (hintFont_ != nullptr) DeleteObject(hintFont_);
 }
 
 int Form1::scaled(int pixels) const { return win32::scaled(pixels, dpi_); }
@@ -95,7 +96,16 @@ void Form1::createParts() {
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
                                reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE)), nullptr);
-    for (const lay::Part& part : lay::kParts) addHint(tooltip_, hwnd_, makePart(part), part.hint);
+    std::wstring hints;
+    for (const lay::Part& part : lay::kParts) {
+        addHint(tooltip_, hwnd_, makePart(part), part.hint);
+        hints += widen(part.hint);
+    }
+    // The system shows hints in its own tooltip font; where that face lacks the game's characters
+    // they take the game's face, at the system's size.
+    hintFont_ = fontThatDraws(reinterpret_cast<HFONT>(SendMessageW(tooltip_, WM_GETFONT, 0, 0)), hints);
+    if (hintFont_ == nullptr) return;
+    SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(hintFont_), FALSE);
 }
 
 // Wired by role: each ball's picture calls its own click handler.

@@ -85,6 +85,7 @@ private:
     std::unique_ptr<PushButton> button1_, button2_;
     HWND tooltip_ = nullptr;
     HFONT font_ = nullptr;
+    HFONT hintFont_ = nullptr;  // only where the system's tooltip font cannot draw the hints
 };
 
 }  // namespace win32

@@ -2,7 +2,6 @@
 #include "messagebox.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "label.h"
 #include "parts.h"
@@ -15,17 +14,6 @@ constexpr int kBoxTextId = 0xFFFF;  // the system box's text control
 // The box being opened: the hook that places it, and the font it was given, if any.
 HHOOK boxHook = nullptr;
 HFONT boxFont = nullptr;
-
-bool drawsEveryCharacter(HDC dc, const std::wstring& text) {
-    std::wstring shown;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(shown), [](wchar_t c) { return c >= L' '; });
-    std::vector<WORD> glyphs(shown.size());
-    if (GetGlyphIndicesW(dc, shown.c_str(), static_cast<int>(shown.size()), glyphs.data(),
-                         GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) {
-        return true;  // not a font that can tell: leave it be
-    }
-    return std::none_of(glyphs.begin(), glyphs.end(), [](WORD g) { return g == 0xFFFF; });
-}
 
 // Grows the box by `grow` and `rise`. The buttons stay centred below the text. Where the text grew
 // itself (`grownText`) it and the icon keep their places; otherwise they move to stay centred too.
@@ -57,18 +45,10 @@ void makeReadable(HWND box) {
     wchar_t buffer[1024] = {};
     GetWindowTextW(label, buffer, 1024);
     const std::wstring text = buffer;
-    const auto systemFont = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+    HFONT font = fontThatDraws(reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)), text);
+    if (font == nullptr) return;
     HDC dc = GetDC(label);
-    HGDIOBJ old = SelectObject(dc, systemFont != nullptr ? systemFont : GetStockObject(DEFAULT_GUI_FONT));
-    LOGFONTW system{};
-    GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof system, &system);
-    if (drawsEveryCharacter(dc, text)) {
-        SelectObject(dc, old);
-        ReleaseDC(label, dc);
-        return;
-    }
-    HFONT font = gameFont(system.lfHeight < 0 ? -system.lfHeight : std::max<LONG>(system.lfHeight, 12));
-    SelectObject(dc, font);
+    HGDIOBJ old = SelectObject(dc, font);
     RECT have;
     GetWindowRect(label, &have);
     RECT need{0, 0, std::max<LONG>(have.right - have.left, 1), 0};

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <vector>
 
 #include "wtext.h"
 
@@ -66,6 +68,27 @@ HFONT gameFont(int pixels) {
     return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, japanese ? SHIFTJIS_CHARSET : DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                        gameFontFace().c_str());
+}
+
+bool drawsEveryCharacter(HFONT font, const std::wstring& text) {
+    std::wstring shown;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(shown), [](wchar_t c) { return c >= L' '; });
+    std::vector<WORD> glyphs(shown.size());
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
+    const DWORD found =
+        GetGlyphIndicesW(dc, shown.c_str(), static_cast<int>(shown.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    if (found == GDI_ERROR) return true;  // not a font that can tell: leave it be
+    return std::none_of(glyphs.begin(), glyphs.end(), [](WORD g) { return g == 0xFFFF; });
+}
+
+HFONT fontThatDraws(HFONT systemFont, const std::wstring& text) {
+    if (drawsEveryCharacter(systemFont, text)) return nullptr;
+    LOGFONTW system{};
+    GetObjectW(systemFont != nullptr ? systemFont : GetStockObject(DEFAULT_GUI_FONT), sizeof system, &system);
+    return gameFont(system.lfHeight < 0 ? -system.lfHeight : std::max<LONG>(system.lfHeight, 12));
 }
 
 HWND createPart(HWND form, const pimbolo::layout::Part& part, int dpi, const wchar_t* windowClass, DWORD style,

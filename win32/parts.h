@@ -31,6 +31,13 @@ inline int scaled(int pixels, int dpi) { return MulDiv(pixels, dpi, 96); }
 // never show as empty boxes.
 const std::wstring& gameFontFace();
 HFONT gameFont(int pixels);  // the caller deletes it
+// Whether the font has a glyph for every character of the text (line breaks aside): a system font
+// without Japanese letters would show the game's texts as empty boxes.
+bool drawsEveryCharacter(HFONT font, const std::wstring& text);
+// For text the system shows in a font of its own (the tooltips', the message box's): nullptr where
+// that font draws every character, else the game's face at the system font's size (the caller
+// deletes it).
+HFONT fontThatDraws(HFONT systemFont, const std::wstring& text);
 
 // A part's child window id: its row in the layout table, from 1.
 inline int partId(const pimbolo::layout::Part& part) {

@@ -4,6 +4,8 @@
 //   --plain-prefix: the Wine prefix has no replacement for the game's font; only the font cases run.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -658,14 +660,19 @@ void pumpUntil(const std::function<bool()>& condition, int ms) {
     }
 }
 
+// A window built here before ended with WM_QUIT, which would close the next box at once.
+void forgetQuit() {
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
 enum class RefusedAt { Start, SpeedUp };
 
 // A refused timer shows the system's error in an error box and leaves the game stopped, so that
 // Start works again, whether the system refuses it at Start or at the first speed-up (20 clicks).
 void timerRefused(RefusedAt when) {
-    MSG quit;  // a window built here before ended with WM_QUIT, which would close the next box at once
-    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
+    forgetQuit();
     HINSTANCE instance = GetModuleHandleW(nullptr);
     win32::Form1::registerClasses(instance);
     win32::Form1 form(instance, L"Driver");
@@ -779,6 +786,38 @@ void boxDrawsItsText() {
     check(errorBox.onScreen && errorBox.centred, "the box is centred on the screen and wholly on it");
 }
 
+// Whatever font the system gives its tooltips, the game's hints draw every character.
+void hintsDrawTheirText() {
+    forgetQuit();
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    win32::Form1::registerClasses(instance);
+    const win32::Form1 form(instance, L"Driver");
+    struct Search {
+        HWND owner, found;
+    } search{form.handle(), nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            wchar_t cls[32] = {};
+            GetClassNameW(hwnd, cls, 32);
+            if (lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0 || GetWindow(hwnd, GW_OWNER) != s->owner) return TRUE;
+            s->found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    check(search.found != nullptr, "the window has its tooltips");
+    if (search.found == nullptr) return;
+    std::string hints;
+    for (const lay::Part& part : lay::kParts) hints += part.hint;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(search.found, WM_GETFONT, 0, 0)));
+    const std::wstring missing = missingGlyphs(dc, win32::widen(hints));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    check(missing.empty(), "the tooltips' font has a glyph for every character of the hints", L"missing: " + missing);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -795,12 +834,14 @@ int wmain(int argc, wchar_t** argv) {
         // Wine finds the desktop's IPA face; the Windows faces of the list are missing here.
         cases = {
             {"without the game's face, the first installed Japanese UI face", [] { checkGameFont(L"IPAPGothic"); }},
-            {"without the game's face, a box still draws its text", boxDrawsItsText}};
+            {"without the game's face, a box still draws its text", boxDrawsItsText},
+            {"without the game's face, the hints still draw their text", hintsDrawTheirText}};
     } else {
         cases = {
             {"the window as laid out", [&] { windowAsLaidOut(exe); }},
             {"the game's own face draws its texts", [] { checkGameFont(win32::widen(lay::kForm1.fontFace)); }},
             {"a box draws its text", boxDrawsItsText},
+            {"the hints draw their text", hintsDrawTheirText},
             {"the real mouse reaches the click rule", [&] { realMouseReachesTheClickRule(exe); }},
             {"a game to its verdict box and the idle-ball warning", [&] { aGameToItsBoxes(exe); }},
             {"the close button ends a running game", [&] { closeButtonEndsARunningGame(exe); }},
