@@ -50,13 +50,17 @@ mergeInto(LibraryManager.library, {
         },
 
         wireBall: function(ball, element) {
+            let held = 0;  // the pointer's buttons this ball saw pressed, as bits of event.buttons
+            const bit = function(domButton) { return [1, 4, 2][domButton] || 0; };
             const press = function(event) {
+                held |= bit(event.button);
                 const button = Page.gameButton(event.button);
                 const double = Page.isDoublePress(ball, event);
                 Page.rememberPress(ball, event, double);
                 if (button >= 0) _pimbolo_ball_press(Page.form, ball, button, double ? 1 : 0);
             };
             const release = function(event) {
+                held &= ~bit(event.button);
                 const button = Page.gameButton(event.button);
                 if (button < 0) return;
                 const at = Page.clientPoint(event);
@@ -70,23 +74,30 @@ mergeInto(LibraryManager.library, {
                 press(event);
             });
             element.addEventListener('pointerup', function(event) {
-                if (Page.live()) release(event);
+                if (Page.live() && (held & bit(event.button))) release(event);
             });
-            // A second button pressed or released while another is down arrives as a move.
+            // A second button pressed or released while another is down arrives as a move; only a
+            // real change of that button's state counts (some moves carry a button unchanged).
             element.addEventListener('pointermove', function(event) {
-                if (event.button < 0 || !Page.live()) return;
-                const mask = [1, 4, 2][event.button];  // buttons' bits: left, right, middle
-                if (mask === undefined) return;
-                if (event.buttons & mask) press(event); else release(event);
+                const mask = bit(event.button);
+                if (event.button < 0 || !mask || !Page.live()) return;
+                const down = (event.buttons & mask) !== 0;
+                if (down === ((held & mask) !== 0)) return;
+                if (down) press(event); else release(event);
             });
             element.addEventListener('pointerleave', function() {
                 if (Page.live()) _pimbolo_ball_leave(Page.form, ball);
             });
             const lost = function() {
+                held = 0;
                 if (Page.live()) _pimbolo_ball_capture_lost(Page.form, ball);
             };
             element.addEventListener('pointercancel', lost);
-            element.addEventListener('lostpointercapture', lost);
+            element.addEventListener('lostpointercapture', function() {
+                // Capture ends after every release too (released buttons are no longer held);
+                // only a press still held was lost.
+                if (held !== 0) lost();
+            });
         },
 
         // Timer1's ticks come at start + k * period by performance.now(), so they never drift. A

@@ -245,12 +245,15 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         const {page, errors} = await openGame(browser, server.url);
         await watchTicks(page);
         await click(page, part('StartButton').name);
-        // Balls 1 to 8 sent up, then clicked down and up again a tick apart (so that no two clicks
-        // make a double-click and none falls, however slow the machine); ball 9 idles.
+        // Balls 1 to 8 sent up, then clicked down and up again a tick apart, so that none falls
+        // however slow the machine; ball 9 idles. Clicks on one ball land 12 px apart: a ball sent
+        // down and up again is back where it was, and two clicks on one spot within the
+        // double-click time are a double-click.
         for (let n = 1; n <= 8; n++) await click(page, part('Ball', n).name);
         for (let n = 9; n <= 21; n++) {
             if (n % 2 === 0 || n === 9) await nextTicks(page);
-            await click(page, part('Ball', 1 + (Math.floor((n - 9) / 2) % 8)).name);
+            const at = await pointIn(page, part('Ball', 1 + (Math.floor((n - 9) / 2) % 8)).name, n % 2 ? 0.3 : 0.7);
+            await page.mouse.click(at.x, at.y);
         }
         const box = await waitForBox(page, 5000);
         sameText(box.text, facts.idleBallWarning, 'warning');
