@@ -42,11 +42,8 @@ Form1::Form1() {
             tops_[index(part.ball)] = part.place.top;
             pimbolo_page_bind_ball(part.ball, part.name.data(), part.name.size());
             break;
-        case lay::Role::FloorBar:
-            break;
-        case lay::Role::CountLabel:
-            pimbolo_page_bind_label(kCountLabel, part.name.data(), part.name.size());
-            break;
+        case lay::Role::FloorBar: break;
+        case lay::Role::CountLabel: pimbolo_page_bind_label(kCountLabel, part.name.data(), part.name.size()); break;
         case lay::Role::InstructionsLabel:
             pimbolo_page_bind_label(kInstructionsLabel, part.name.data(), part.name.size());
             break;

@@ -34,9 +34,7 @@ std::string escapeHtml(std::string_view text) {
 }
 
 // Pictures are served as PNG, their see-through colour already made transparent.
-std::string pngName(std::string_view picture) {
-    return std::string(picture.substr(0, picture.rfind('.'))) + ".png";
-}
+std::string pngName(std::string_view picture) { return std::string(picture.substr(0, picture.rfind('.'))) + ".png"; }
 
 std::string place(const lay::Rect& r, int zIndex) {
     std::ostringstream out;
@@ -102,8 +100,8 @@ std::string shownCharacters(std::string_view moduleFile) {
         all += part.hint;
     }
     all += applicationTitle(moduleFile);
-    for (const std::string_view text : {web::kOk, web::kEnded, web::kPlayAgain, web::kLoadFailed,
-                                        web::kPageFailed, web::kReload}) {
+    for (const std::string_view text :
+         {web::kOk, web::kEnded, web::kPlayAgain, web::kLoadFailed, web::kPageFailed, web::kReload}) {
         all += text;
     }
     // One of each, without the line breaks (which are no glyphs).
@@ -125,8 +123,8 @@ std::string picturesList() {
     std::set<std::string_view> listed;
     for (const lay::Part& part : lay::kParts) {
         if (part.picture.empty() || !listed.insert(part.picture).second) continue;
-        out += std::string(part.picture) + " " + pngName(part.picture) + (part.transparent ? " transparent" : " opaque") +
-               "\n";
+        out += std::string(part.picture) + " " + pngName(part.picture) +
+               (part.transparent ? " transparent" : " opaque") + "\n";
     }
     out += std::string(lay::kForm1.icon) + " " + std::string(lay::kForm1.icon) + " icon\n";
     return out;
@@ -143,9 +141,9 @@ std::string page(std::string page) {
     replaceAll(page, "@ICON@", "pictures/" + std::string(lay::kForm1.icon));
     replaceAll(page, "@FORM@", lay::kForm1.name);
     replaceAll(page, "@FORM_STYLE@",
-               "width:" + std::to_string(lay::kForm1.clientWidth) + "px;height:" +
-                   std::to_string(lay::kForm1.clientHeight) + "px;font-size:" +
-                   std::to_string(lay::kForm1.fontPixels) + "px");
+               "width:" + std::to_string(lay::kForm1.clientWidth) +
+                   "px;height:" + std::to_string(lay::kForm1.clientHeight) +
+                   "px;font-size:" + std::to_string(lay::kForm1.fontPixels) + "px");
     replaceAll(page, "@PARTS@\n", partsHtml());
     replaceAll(page, "@OK@", escapeHtml(web::kOk));
     replaceAll(page, "@ENDED@", escapeHtml(web::kEnded));
@@ -199,8 +197,9 @@ std::string facts(std::string_view moduleFile) {
     for (const lay::Part& p : lay::kParts) {
         out << separator << "    {\"name\": " << json(p.name) << ", \"role\": " << json(roleName(p.role))
             << ", \"ball\": " << p.ball << ", \"left\": " << p.place.left << ", \"top\": " << p.place.top
-            << ", \"width\": " << p.place.width << ", \"height\": " << p.place.height << ", \"caption\": " << shown(p.caption)
-            << ", \"hint\": " << json(p.hint) << ", \"picture\": " << json(p.picture)
+            << ", \"width\": " << p.place.width << ", \"height\": " << p.place.height
+            << ", \"caption\": " << shown(p.caption) << ", \"hint\": " << json(p.hint)
+            << ", \"picture\": " << json(p.picture)
             << ", \"fontPixels\": " << (p.fontPixels != 0 ? p.fontPixels : lay::kForm1.fontPixels)
             << ", \"transparent\": " << (p.transparent ? "true" : "false") << "}";
         separator = ",\n";
