@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "pimbolo/placement.h"
 #include "wtext.h"
 
 namespace win32 {
@@ -124,18 +125,22 @@ RECT workAreaAt(const RECT& window) {
     return monitor.rcWork;
 }
 
+namespace {
+
+pimbolo::Box box(const RECT& r) {
+    return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left),
+            static_cast<int>(r.bottom - r.top)};
+}
+POINT point(pimbolo::Place p) { return {p.left, p.top}; }
+
+}  // namespace
+
 POINT nearestPlaceInside(const RECT& frame, const RECT& area) {
-    // std::max last, so that where the frame is larger its top-left corner wins.
-    const LONG x = std::max(area.left, std::min(frame.left, area.right - (frame.right - frame.left)));
-    const LONG y = std::max(area.top, std::min(frame.top, area.bottom - (frame.bottom - frame.top)));
-    return {x, y};
+    return point(pimbolo::nearestPlaceInside(box(frame), box(area)));
 }
 
 POINT centredInside(const RECT& frame, const RECT& area) {
-    RECT centred = frame;
-    OffsetRect(&centred, (area.left + area.right - frame.left - frame.right) / 2,
-               (area.top + area.bottom - frame.top - frame.bottom) / 2);
-    return nearestPlaceInside(centred, area);
+    return point(pimbolo::centredInside(box(frame), box(area)));
 }
 
 }  // namespace win32

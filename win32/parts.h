@@ -51,10 +51,9 @@ void addHint(HWND tooltip, HWND form, HWND part, std::string_view hint);
 
 // The work area of the screen that holds most of this rectangle.
 RECT workAreaAt(const RECT& window);
-// The nearest place to frame's own where a window's frame fits whole inside area; a frame larger
-// than the area keeps its top-left corner (and so its title bar) inside it.
+// Where a window's frame goes to be whole on the work area (the game's rules for it, in Win32's
+// terms): the nearest place to its own, or centred for a box.
 POINT nearestPlaceInside(const RECT& frame, const RECT& area);
-// Where a frame stands centred on the area, moved inside it as above.
 POINT centredInside(const RECT& frame, const RECT& area);
 
 }  // namespace win32
