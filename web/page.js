@@ -29,9 +29,33 @@ mergeInto(LibraryManager.library, {
         },
 
         // Where the pointer is, in the window's client coordinates, unrounded.
+        // On a screen too small for it the window is drawn smaller; its coordinates stay its own.
         clientPoint: function(event) {
-            const form = Page.formElement().getBoundingClientRect();
-            return [event.clientX - form.left, event.clientY - form.top];
+            const element = Page.formElement();
+            const form = element.getBoundingClientRect();
+            return [(event.clientX - form.left) * element.offsetWidth / form.width,
+                    (event.clientY - form.top) * element.offsetHeight / form.height];
+        },
+
+        // The window at its own size wherever it fits, and only where it does not (a phone) shrunk
+        // to fit, out of the page's flow so that it does not widen the page it must fit in.
+        fit: function() {
+            const element = Page.formElement();
+            if (!element) return;
+            const margin = 8;
+            const width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
+            const scale = Math.min(1, (width - 2 * margin) / element.offsetWidth,
+                                   (height - 2 * margin) / element.offsetHeight);
+            const style = element.style;
+            if (scale >= 1) {
+                style.position = style.left = style.top = style.transform = style.transformOrigin = '';
+                return;
+            }
+            style.position = 'fixed';
+            style.transformOrigin = '0 0';
+            style.transform = 'scale(' + scale + ')';
+            style.left = (width - element.offsetWidth * scale) / 2 + 'px';
+            style.top = (height - element.offsetHeight * scale) / 2 + 'px';
         },
 
         // Like the desktop's double-click: a second left press on the same ball, soon and close
@@ -275,6 +299,8 @@ mergeInto(LibraryManager.library, {
         }, true);
         document.addEventListener('keydown', Page.onKey);
         Module['halt'] = Page.halt;
+        Page.fit();
+        addEventListener('resize', Page.fit);
         document.body.classList.add('ready');
     },
 

@@ -424,6 +424,28 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         await page.close();
     });
 
+    it('fits a phone\'s screen, shrunk, with taps landing where the balls are drawn', {skip: browserName !== 'chromium' && 'phone emulation is Chromium\'s'}, async () => {
+        const context = await browser.createBrowserContext();
+        const page = await context.newPage();
+        await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+        await page.goto(server.url, {waitUntil: 'load'});
+        await page.waitForFunction(() => document.body.classList.contains('ready'));
+        await watchTicks(page);
+        const form = await page.$eval('#Form1', (e) => e.getBoundingClientRect().toJSON());
+        assert.ok(form.left >= 0 && form.right <= 390 && form.width < facts.form.width, JSON.stringify(form));
+        const tap = async (id, fx, fy) => { const at = await pointIn(page, id, fx, fy); await page.touchscreen.tap(at.x, at.y); };
+        await tap(part('StartButton').name, 0.5, 0.5);
+        await nextTicks(page);
+        assert.equal(await enabled(page, part('StartButton').name), false);
+        await tap(part('Ball', 3).name, 1.05, 0.5);  // just right of the drawn ball
+        await nextTicks(page);
+        sameText(await label1(page), facts.countTexts[0], 'beside the ball');
+        await tap(part('Ball', 3).name, 0.95, 0.5);  // just inside its right edge
+        await nextTicks(page);
+        sameText(await label1(page), facts.countTexts[1], 'on the ball');
+        await context.close();
+    });
+
     it('shows a refused timer in the error box and lets the player start again', async () => {
         const {page, errors} = await openGame(browser, server.url);
         await watchTicks(page);
