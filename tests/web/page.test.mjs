@@ -412,13 +412,17 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         await page.waitForFunction(() => window.tickLog.length >= 10, {timeout: 5000});
         const log = await page.evaluate(() => window.tickLog);
         const period = 100;
-        const late = log.findIndex((t) => t.now - t.due > period);
-        assert.ok(late > 0, 'one tick came late');
-        // Before it: each tick due exactly one period after the last, whatever the lateness.
-        for (let i = 1; i < late; i++) assert.ok(Math.abs(log[i].due - log[i - 1].due - period) < 1e-6, `tick ${i}`);
-        // After it: the next one a whole period later, no burst of the missed ones.
-        for (let i = late + 1; i < log.length; i++) {
-            assert.ok(log[i].now - log[i - 1].now > period * 0.9, `tick ${i}: ${log[i].now - log[i - 1].now} ms after the last`);
+        assert.ok(log.some((t) => t.now - t.due > period), 'one tick came late');
+        for (let i = 1; i < log.length; i++) {
+            const lateBy = log[i - 1].now - log[i - 1].due;
+            if (lateBy < period) {
+                // On the grid: due one period after the last, however late that one came.
+                assert.ok(Math.abs(log[i].due - log[i - 1].due - period) < 1e-6, `tick ${i} off the grid`);
+            } else {
+                // After a tick a whole period late, the next one a period after it: none made up.
+                assert.ok(Math.abs(log[i].due - log[i - 1].now - period) < 1e-6, `tick ${i} made up`);
+            }
+            assert.ok(log[i].due > log[i - 1].now, `tick ${i} was due before the last one ran: a burst`);
         }
         assert.deepEqual(errors, []);
         await page.close();
