@@ -38,10 +38,15 @@ export PIMBOLO_SITE=$PWD/build/web/site PIMBOLO_FACTS=$PWD/build/web/web/generat
 set +e
 node --test --test-concurrency=1 --test-reporter=spec --test-reporter-destination=stdout \
     --test-reporter=tap --test-reporter-destination="$browser_log" tests/web/*.test.mjs
+node_status=$?
 set -e
 page_passed=$(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$browser_log")
 page_failed=$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$browser_log")
-[ -n "$page_passed" ] || page_failed=$((${page_failed:-0} + 1))
+# A test that never ran (a browser that would not start cancels its suite) is no pass.
+page_cancelled=$(sed -nE 's/^# cancelled ([0-9]+)$/\1/p' "$browser_log")
+page_failed=$((${page_failed:-0} + ${page_cancelled:-0}))
+[ -n "$page_passed" ] || page_failed=$((page_failed + 1))
+[ "$node_status" -eq 0 ] || [ "$page_failed" -gt 0 ] || page_failed=1
 passed=$((passed + ${page_passed:-0}))
 failed=$((failed + ${page_failed:-0}))
 

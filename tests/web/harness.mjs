@@ -29,14 +29,24 @@ export function serve(dir = site) {
     });
 }
 
+// Debian's browsers, unless a setting names others.
 export const browsers = {
-    chromium: '/usr/bin/chromium',
-    firefox: '/usr/bin/firefox-esr',
+    chromium: process.env.PIMBOLO_CHROMIUM || '/usr/bin/chromium',
+    firefox: process.env.PIMBOLO_FIREFOX || '/usr/bin/firefox-esr',
 };
 
 // A headless browser with a profile of its own, removed again on close.
 export async function launch({browser = 'chromium', scale = 1} = {}) {
     const profile = mkdtempSync(path.join(tmpdir(), `pimbolo-${browser}-`));
+    try {
+        return await launchWith(browser, scale, profile);
+    } catch (error) {
+        rmSync(profile, {recursive: true, force: true});  // a browser that would not start leaves nothing
+        throw error;
+    }
+}
+
+async function launchWith(browser, scale, profile) {
     let instance;
     if (browser === 'firefox') {
         instance = await puppeteer.launch({
