@@ -4,37 +4,9 @@
 # Usage: play_e2e.sh PATH/TO/pimbolo
 set -euo pipefail
 game=$1
-source "$(dirname "$0")/../../scripts/screen.sh"
-start_screen
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
-unset QT_QPA_PLATFORM
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Starts the game and sets WID and the client area's screen origin OX, OY.
-start_game() {
-    "$game" >"$work/game.log" 2>&1 &
-    GAME=$!
-    pids+=("$GAME")
-    WID=$(timeout 20 xdotool search --sync --onlyvisible --name 'Pimbolo' | head -n 1) || fail "no window appeared"
-    sleep 0.5
-    OX=$(xwininfo -id "$WID" | awk '/Absolute upper-left X/ {print $4}')
-    OY=$(xwininfo -id "$WID" | awk '/Absolute upper-left Y/ {print $4}')
-}
+source "$(dirname "$0")/game_screen.sh"
 
 click() { xdotool mousemove --sync $((OX + $1)) $((OY + $2)) click 1; }
-
-# Waits for the game to end and checks that it ended well.
-expect_exit_0() {
-    local status=0
-    for _ in $(seq 50); do kill -0 "$GAME" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$GAME" 2>/dev/null && fail "$1: the game did not end"
-    wait "$GAME" || status=$?
-    [ "$status" -eq 0 ] || { cat "$work/game.log" >&2; fail "$1: exit status $status"; }
-    echo "ok: $1"
-}
 
 # The topmost row of ball 1's blue in its middle column, in client pixels.
 ball1_top() {

@@ -8,15 +8,8 @@
 # Usage: scaled_e2e.sh PATH/TO/pimbolo
 set -euo pipefail
 game=$1
-source "$(dirname "$0")/../../scripts/screen.sh"
-width=1366 height=768
-start_screen "${width}x${height}"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
-unset QT_QPA_PLATFORM
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+width=1366 height=768 screen_size=1366x768 scale=1.75
+source "$(dirname "$0")/game_screen.sh"
 
 # The outermost window that holds WINDOW (the window manager's frame), as X, Y, WIDTH, HEIGHT.
 frame_of() {
@@ -51,27 +44,8 @@ click() {
 key() { xdotool windowactivate --sync "$1" key --clearmodifiers "$2"; sleep 0.3; }
 still_running() { kill -0 "$GAME" 2>/dev/null || { cat "$work/game.log" >&2; fail "$1"; }; }
 
-# Starts the game at scale $scale and sets GAME, WID and the client area's screen origin OX, OY.
-start_game() {
-    QT_SCALE_FACTOR=$scale "$game" >"$work/game.log" 2>&1 &
-    GAME=$!
-    pids+=("$GAME")
-    WID=$(timeout 20 xdotool search --sync --onlyvisible --name 'Pimbolo' | head -n 1) || fail "no window appeared"
-    expect_whole_on_screen "$WID" "the window"
-    sleep 0.3
-    OX=$(xwininfo -id "$WID" | awk '/Absolute upper-left X/ {print $4}')
-    OY=$(xwininfo -id "$WID" | awk '/Absolute upper-left Y/ {print $4}')
-}
+window_up() { expect_whole_on_screen "$1" "the window"; }
 
-expect_exit_0() {
-    for _ in $(seq 50); do kill -0 "$GAME" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$GAME" 2>/dev/null && fail "$1"
-    local status=0
-    wait "$GAME" || status=$?
-    [ "$status" -eq 0 ] || { cat "$work/game.log" >&2; fail "exit status $status after End"; }
-}
-
-scale=1.75
 start_game
 
 click 440 56         # Start
@@ -97,8 +71,7 @@ echo "ok: Return after the verdict box did nothing"
 key "$WID" Tab
 key "$WID" Tab
 key "$WID" KP_Enter
-expect_exit_0 "Tab, Tab and keypad Enter did not press End"
-echo "ok: Tab reached End and keypad Enter pressed it"
+expect_exit_0 "Tab, Tab and keypad Enter (End)"
 
 # The colour of one device pixel of the client area.
 pixel() { import -window root -crop "1x1+$((OX + $1))+$((OY + $2))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
@@ -128,4 +101,4 @@ for aim in "${aims[@]}"; do
 done
 echo "ok: at scale 2 a ball's last and first drawn device columns launch it, the device pixels beside them do not"
 click 440 104                     # End
-expect_exit_0 "End did not end the game"
+expect_exit_0 "End at scale 2"

@@ -1,0 +1,37 @@
+# game_screen.sh: sourced by the end-to-end tests. It starts a private virtual screen of the size
+# given as $screen_size (1024x768 unless set) with a window manager, and gives the tests their
+# common steps: start_game, expect_exit_0 and fail. The game runs at $scale (1 unless set).
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/screen.sh"
+start_screen "${screen_size:-1024x768}"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+unset QT_QPA_PLATFORM
+scale=${scale:-1}
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A test may define window_up WINDOW to check the new window before it is used.
+window_up() { :; }
+
+# Starts the game at $scale and sets GAME, WID and the client area's screen origin OX, OY.
+start_game() {
+    QT_SCALE_FACTOR=$scale "$game" >"$work/game.log" 2>&1 &
+    GAME=$!
+    pids+=("$GAME")
+    WID=$(timeout 20 xdotool search --sync --onlyvisible --name 'Pimbolo' | head -n 1) || fail "no window appeared"
+    window_up "$WID"
+    sleep 0.5
+    OX=$(xwininfo -id "$WID" | awk '/Absolute upper-left X/ {print $4}')
+    OY=$(xwininfo -id "$WID" | awk '/Absolute upper-left Y/ {print $4}')
+}
+
+# Waits for the game to end after WHAT and checks that it ended well.
+expect_exit_0() {
+    local status=0
+    for _ in $(seq 50); do kill -0 "$GAME" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$GAME" 2>/dev/null && fail "$1: the game did not end"
+    wait "$GAME" || status=$?
+    [ "$status" -eq 0 ] || { cat "$work/game.log" >&2; fail "$1: exit status $status"; }
+    echo "ok: $1 ended the game"
+}
