@@ -217,7 +217,7 @@ void Form1::keepOnScreen() {
         // screen the frame may really reach a device pixel or two further, so one logical pixel
         // stays free.
         if (devicePixelRatioF() != 1.0) area.adjust(0, 0, -1, -1);
-        const QPoint place = nearestPlaceInside(frame, area);
+        const QPoint place = screenPoint(pimbolo::nearestPlaceInside(screenBox(frame), screenBox(area)));
         if (place != frame.topLeft()) move(place);
     }
 }

@@ -32,7 +32,7 @@ void GameMessageBox::showEvent(QShowEvent* event) {
 
 void GameMessageBox::centreOnScreen() {
     if (QScreen* s = screen()) {
-        move(centredInside(frameGeometry(), s->availableGeometry()));
+        move(screenPoint(pimbolo::centredInside(screenBox(frameGeometry()), screenBox(s->availableGeometry()))));
     }
 }
 

@@ -3,7 +3,6 @@
 
 #include <QStringList>
 
-#include "pimbolo/placement.h"
 #include "qtext.h"
 
 QFont gameFont(int pixels) {
@@ -37,17 +36,5 @@ pimbolo::RectF drawnPlace(const QWidget& part) {
     return {device.x() / ratio, device.y() / ratio, device.width() / ratio, device.height() / ratio};
 }
 
-namespace {
-
-pimbolo::Box box(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
-QPoint point(pimbolo::Place p) { return {p.left, p.top}; }
-
-}  // namespace
-
-QPoint nearestPlaceInside(const QRect& frame, const QRect& area) {
-    return point(pimbolo::nearestPlaceInside(box(frame), box(area)));
-}
-
-QPoint centredInside(const QRect& frame, const QRect& area) {
-    return point(pimbolo::centredInside(box(frame), box(area)));
-}
+pimbolo::Box screenBox(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+QPoint screenPoint(pimbolo::Place p) { return {p.left, p.top}; }

@@ -8,6 +8,7 @@
 
 #include "pimbolo/click_gesture.h"
 #include "pimbolo/form1_layout.h"
+#include "pimbolo/placement.h"
 
 // The design's font is not on Linux: ask for it first, then for its metric twin and other Japanese
 // faces, so Japanese text never shows as empty boxes.
@@ -21,7 +22,6 @@ QRect devicePlace(const QWidget& part);
 // The same place in the window's client coordinates, unrounded: where the part's pixels are drawn.
 pimbolo::RectF drawnPlace(const QWidget& part);
 
-// Where a window's frame goes to be whole on the screen's usable area (the game's rules for it, in
-// Qt's terms).
-QPoint nearestPlaceInside(const QRect& frame, const QRect& area);
-QPoint centredInside(const QRect& frame, const QRect& area);
+// Screen rectangles and places between Qt and the game's placement rules (pimbolo/placement.h).
+pimbolo::Box screenBox(const QRect& r);
+QPoint screenPoint(pimbolo::Place p);

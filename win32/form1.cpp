@@ -134,7 +134,7 @@ HWND Form1::makePart(const lay::Part& part) {
 void Form1::keepOnScreen() {
     RECT outer;
     GetWindowRect(hwnd_, &outer);
-    const POINT at = nearestPlaceInside(outer, workAreaAt(outer));
+    const POINT at = screenPoint(pimbolo::nearestPlaceInside(screenBox(outer), screenBox(workAreaAt(outer))));
     if (at.x != outer.left || at.y != outer.top) {
         SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }

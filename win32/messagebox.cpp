@@ -101,7 +101,7 @@ LRESULT CALLBACK boxLaidOut(int code, WPARAM wParam, LPARAM lParam) {
         fitTitle(box);
         RECT rc;
         GetWindowRect(box, &rc);
-        const POINT at = centredInside(rc, workAreaAt(rc));
+        const POINT at = screenPoint(pimbolo::centredInside(screenBox(rc), screenBox(workAreaAt(rc))));
         SetWindowPos(box, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         UnhookWindowsHookEx(boxHook);
         boxHook = nullptr;

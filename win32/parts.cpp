@@ -8,7 +8,6 @@
 #include <iterator>
 #include <vector>
 
-#include "pimbolo/placement.h"
 #include "wtext.h"
 
 namespace win32 {
@@ -125,22 +124,10 @@ RECT workAreaAt(const RECT& window) {
     return monitor.rcWork;
 }
 
-namespace {
-
-pimbolo::Box box(const RECT& r) {
+pimbolo::Box screenBox(const RECT& r) {
     return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left),
             static_cast<int>(r.bottom - r.top)};
 }
-POINT point(pimbolo::Place p) { return {p.left, p.top}; }
-
-}  // namespace
-
-POINT nearestPlaceInside(const RECT& frame, const RECT& area) {
-    return point(pimbolo::nearestPlaceInside(box(frame), box(area)));
-}
-
-POINT centredInside(const RECT& frame, const RECT& area) {
-    return point(pimbolo::centredInside(box(frame), box(area)));
-}
+POINT screenPoint(pimbolo::Place p) { return {p.left, p.top}; }
 
 }  // namespace win32

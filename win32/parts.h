@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "pimbolo/form1_layout.h"
+#include "pimbolo/placement.h"
 
 namespace win32 {
 
@@ -51,9 +52,8 @@ void addHint(HWND tooltip, HWND form, HWND part, std::string_view hint);
 
 // The work area of the screen that holds most of this rectangle.
 RECT workAreaAt(const RECT& window);
-// Where a window's frame goes to be whole on the work area (the game's rules for it, in Win32's
-// terms): the nearest place to its own, or centred for a box.
-POINT nearestPlaceInside(const RECT& frame, const RECT& area);
-POINT centredInside(const RECT& frame, const RECT& area);
+// Screen rectangles and places between Win32 and the game's placement rules (pimbolo/placement.h).
+pimbolo::Box screenBox(const RECT& r);
+POINT screenPoint(pimbolo::Place p);
 
 }  // namespace win32
