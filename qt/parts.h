@@ -10,7 +10,7 @@
 #include "pimbolo/form1_layout.h"
 #include "pimbolo/placement.h"
 
-// The design's font is not on Linux: ask for it first, then for its metric twin and other Japanese
+// The game's own font is not on Linux: ask for it first, then for its metric twin and other Japanese
 // faces, so Japanese text never shows as empty boxes.
 QFont gameFont(int pixels);
 

@@ -44,8 +44,14 @@ std::string displayName() {
 // half-built application.
 void holdWhileOpening(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s: cannot open the display %s; start it from a desktop session\n",
-                     PIMBOLO_EXECUTABLE, displayName().c_str());
+        // Qt ends the program this way when no platform plugin could open a display; any other
+        // fatal error keeps Qt's own words, on one line all the same.
+        if (text.contains(QLatin1String("platform plugin")) || text.contains(QLatin1String("display"))) {
+            std::fprintf(stderr, "%s: cannot open the display %s; start it from a desktop session\n",
+                         PIMBOLO_EXECUTABLE, displayName().c_str());
+        } else {
+            std::fprintf(stderr, "%s: %s\n", PIMBOLO_EXECUTABLE, text.simplified().toLocal8Bit().constData());
+        }
         std::_Exit(1);
     }
     const std::lock_guard<std::mutex> held(opening->lock);

@@ -109,7 +109,10 @@ void Form1::ballRelease(int ball, pimbolo::MouseButton button, pimbolo::PointF a
     const lay::Rect& place = balls_[index(ball)]->place;
     const pimbolo::RectF now{static_cast<double>(place.left), static_cast<double>(tops_[index(ball)]),
                              static_cast<double>(place.width), static_cast<double>(place.height)};
-    if (gestures_[index(ball)].release(button, at, now)) run([this, ball] { rules_.ImageClick(ball); });
+    if (gestures_[index(ball)].release(button, at, now)) {
+        const pimbolo::TForm1::Handler click = pimbolo::TForm1::imageClickHandler(ball);
+        run([this, click] { (rules_.*click)(); });
+    }
 }
 
 void Form1::buttonClick(Focus button) {

@@ -166,6 +166,9 @@ bool Form1::translateKeys(MSG& msg) {
         giveFocus(outcome.target);
         break;
     case pimbolo::KeyOutcome::Action::Press:
+        // Space goes to the button itself, which looks pushed while it is held and clicks when it is
+        // let go, as every Windows button does; Enter clicks at once.
+        if (press->key == Key::Space) return false;
         SendMessageW((outcome.target == Focus::Button1 ? button1_ : button2_)->handle(), BM_CLICK, 0, 0);
         break;
     }

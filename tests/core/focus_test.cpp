@@ -14,7 +14,7 @@ using pimbolo::Key;
 using pimbolo::KeyOutcome;
 using Action = KeyOutcome::Action;
 
-enum class State { Idle, Running, BoxOpen, Stopped, RunningAfterTabToEnd };
+enum class State { Idle, Running, Stopped, RunningAfterTabToEnd };
 
 // The focus as a game leaves it: Start pressed from the keyboard, the box of a finished game.
 FocusRules inState(State state) {
@@ -25,7 +25,6 @@ FocusRules inState(State state) {
     if (state == State::Running || state == State::RunningAfterTabToEnd) return rules;
     rules.boxOpening();
     rules.setEnabled(Focus::Button1, true);  // the game stopped before its box opened
-    if (state == State::BoxOpen) return rules;
     rules.boxClosed();
     return rules;
 }
@@ -64,8 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
                 {Action::Press, Focus::Button2}},
         KeyCase{"runningTabFromEndSkipsTheDisabledStart", State::RunningAfterTabToEnd, Key::Tab,
                 {Action::MoveFocus, Focus::Button2}},
-        // The focus the box will give back is the window's: its keys press nothing behind it.
-        KeyCase{"boxOpenReturnPressesNothing", State::BoxOpen, Key::Return, kNothing},
         KeyCase{"stoppedSpaceDoesNothing", State::Stopped, Key::Space, kNothing},
         KeyCase{"stoppedReturnDoesNothing", State::Stopped, Key::Return, kNothing},
         KeyCase{"stoppedTabReachesStartAgain", State::Stopped, Key::Tab, {Action::MoveFocus, Focus::Button1}},

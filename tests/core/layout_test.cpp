@@ -26,7 +26,7 @@ struct Expected {
 };
 
 // In creation order, which is also the drawing order.
-const Expected kDesign[] = {
+const Expected kGameValues[] = {
     {"Image1", Role::Ball, 1, {8, 280, 32, 32}, U"", U"", "ball1.bmp", 0},
     {"Image2", Role::Ball, 2, {48, 280, 32, 32}, U"", U"", "ball2.bmp", 0},
     {"Image3", Role::Ball, 3, {88, 280, 32, 32}, U"", U"", "ball3.bmp", 0},
@@ -44,10 +44,10 @@ const Expected kDesign[] = {
 };
 
 TEST(Layout, EveryPartIsWhereTheGameHasAlwaysHadIt) {
-    ASSERT_EQ(lay::kParts.size(), std::size(kDesign));
+    ASSERT_EQ(lay::kParts.size(), std::size(kGameValues));
     for (std::size_t i = 0; i < lay::kParts.size(); ++i) {
         const lay::Part& part = lay::kParts[i];
-        const Expected& want = kDesign[i];
+        const Expected& want = kGameValues[i];
         SCOPED_TRACE(std::string(want.name));
         EXPECT_EQ(part.name, want.name);
         EXPECT_EQ(part.role, want.role);

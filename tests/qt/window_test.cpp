@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(a->text(QAccessible::Name), displayText(pimbolo::kInstructions));
     }
 
-    // The design's face or its metric twin, never a font without the Japanese glyphs.
+    // The game's own face or its metric twin, never a font without the Japanese glyphs.
     void japaneseTextHasAFontWithItsGlyphs() {
         for (const Role role : {Role::CountLabel, Role::InstructionsLabel, Role::StartButton}) {
             const int pixels = lay::partFor(role).fontPixels != 0 ? lay::partFor(role).fontPixels : lay::kForm1.fontPixels;
