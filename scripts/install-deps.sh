@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # install-deps.sh: installs the Debian packages Pimbolo needs; only what is missing, as root or via sudo.
-#   install-deps.sh play        what building and playing the game needs
-#   install-deps.sh install     that, plus what making its .deb needs
-#   install-deps.sh screenshot  that of play, plus a virtual screen and a window manager
-#   install-deps.sh test        all of these and windows and web, plus what every test needs
-#   install-deps.sh windows     what cross-building and testing the Windows program needs
-#   install-deps.sh web         what building the page and testing it in two browsers needs
-#   install-deps.sh bench       what building the game and running its benchmarks needs
+#   install-deps.sh LIST...   one or more of these lists:
+#     play        what building and playing the game needs
+#     install     that, plus what making its .deb needs
+#     screenshot  that of play, plus a virtual screen and a window manager
+#     web-play    what building the page and serving it needs
+#     bench       what building the game and running its benchmarks needs
+#     linux       the stage of the tests for the Linux program: its tests, package and end-to-end runs
+#     windows     the stage that cross-builds the Windows program and tests it under Wine
+#     web         the stage that builds the page and tests it in two browsers
+#     release     the stage that builds the release files twice and tests each of them
+#     readme      the stage that runs the README's own commands
+#     test        every stage of the tests
 # It names each package it installs once and counts them; apt's own output goes to a log that is
 # shown only if apt fails.
 set -euo pipefail
@@ -14,24 +19,44 @@ set -euo pipefail
 play=(cmake g++ make qt6-base-dev qt6-wayland fonts-ipafont-gothic)
 package=(dpkg-dev file)
 screen=(xvfb xauth xdotool openbox imagemagick x11-utils)
-test=(googletest libgtest-dev desktop-file-utils appstream lintian)
+checks=(googletest libgtest-dev desktop-file-utils appstream lintian)
 bench=(libbenchmark-dev valgrind strace)
-windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xauth fonts-ipafont-gothic googletest)
-web=(cmake make emscripten chromium firefox-esr python3 python3-fonttools python3-brotli fonts-ipafont-gothic googletest)
+wine=(wine wine64 xvfb xauth fonts-ipafont-gothic)
+mingw=(g++-mingw-w64-x86-64-posix mingw-w64-tools)
+page=(cmake make emscripten python3 python3-fonttools python3-brotli python3-pil fonts-ipafont-gothic)
+browsers=(chromium firefox-esr)
+reproducible=(git msitools wixl zip unzip diffoscope-minimal faketime)
 # A node and npm of the user's own (nvm, NodeSource...) are left alone.
-command -v node >/dev/null || web+=(nodejs)
-command -v npm >/dev/null || web+=(npm)
+command -v node >/dev/null || page+=(nodejs)
+npm=()
+command -v npm >/dev/null || npm=(npm)
 
-case "${1:-}" in
-    play) wanted=("${play[@]}") ;;
-    install) wanted=("${play[@]}" "${package[@]}") ;;
-    screenshot) wanted=("${play[@]}" "${screen[@]}") ;;
-    test) wanted=("${play[@]}" "${package[@]}" "${screen[@]}" "${test[@]}" "${windows[@]}" "${web[@]}") ;;
-    windows) wanted=("${windows[@]}") ;;
-    web) wanted=("${web[@]}") ;;
-    bench) wanted=("${play[@]}" "${screen[@]}" "${bench[@]}") ;;
-    *) echo "usage: $0 play|install|screenshot|test|windows|web|bench" >&2; exit 2 ;;
-esac
+linux=("${play[@]}" "${package[@]}" "${screen[@]}" "${checks[@]}")
+windows=("${mingw[@]}" "${wine[@]}" googletest x11-utils)
+web=("${page[@]}" "${browsers[@]}" "${npm[@]}" googletest)
+release=("${play[@]}" "${package[@]}" "${mingw[@]}" "${page[@]}" "${reproducible[@]}" "${wine[@]}"
+         "${browsers[@]}" "${npm[@]}" lintian desktop-file-utils appstream)
+readme=(git "${play[@]}" "${screen[@]}" "${bench[@]}" "${checks[@]}" "${windows[@]}" "${page[@]}")
+
+wanted=()
+[ $# -gt 0 ] || set -- usage
+for list in "$@"; do
+    case "$list" in
+        play) wanted+=("${play[@]}") ;;
+        install) wanted+=("${play[@]}" "${package[@]}") ;;
+        screenshot) wanted+=("${play[@]}" "${screen[@]}") ;;
+        web-play) wanted+=("${page[@]}") ;;
+        bench) wanted+=("${play[@]}" "${screen[@]}" "${bench[@]}") ;;
+        linux) wanted+=("${linux[@]}") ;;
+        windows) wanted+=("${windows[@]}") ;;
+        web) wanted+=("${web[@]}") ;;
+        release) wanted+=("${release[@]}") ;;
+        readme) wanted+=("${readme[@]}") ;;
+        test) wanted+=("${linux[@]}" "${windows[@]}" "${web[@]}" "${release[@]}" "${readme[@]}") ;;
+        *) echo "usage: $0 play|install|screenshot|web-play|bench|linux|windows|web|release|readme|test..." >&2
+           exit 2 ;;
+    esac
+done
 
 count() { if [ "$1" -eq 1 ]; then echo "1 $2"; else echo "$1 $2s"; fi; }
 installed() { dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q '^install ok installed$'; }

@@ -4,9 +4,13 @@
 # (1024x768 unless told) and exports DISPLAY, or fails saying why.
 work=$(mktemp -d)
 pids=()
+# Xvfb makes the X socket folder where there is none; an empty one it made goes again at the end.
+x11_dir_was_there=$([ -d /tmp/.X11-unix ] && echo yes || echo no)
 cleanup() {
     if [ "$(type -t before_cleanup)" = function ]; then before_cleanup; fi
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    if [ "$x11_dir_was_there" = no ]; then rmdir /tmp/.X11-unix 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT

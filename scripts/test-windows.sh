@@ -5,8 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh windows
-cmake --preset mingw >/dev/null
-cmake --build --preset mingw -j "$(nproc)"
+mkdir -p build/mingw
+log=build/mingw/test-build.log
+echo "== Pimbolo.exe and its tests, cross-built with mingw-w64"
+{ cmake --preset mingw && cmake --build --preset mingw -j "$(nproc)"; } >"$log" 2>&1 ||
+    { tail -n 60 "$log" >&2; echo "FAIL: the Windows build failed; its log is $log" >&2; exit 1; }
 build=$(realpath build/mingw)
 
 source scripts/screen.sh
@@ -31,8 +34,10 @@ before_cleanup() {
 start_screen 1600x1200  # room for the window at 192 dpi, and too little for it at 288
 
 echo "== making the Wine prefixes, with the game's font replaced and without"
-bash scripts/wine-prefix.sh
+# Wine boots one prefix; the plain one is a copy of it made before the replacements go in.
 WINEPREFIX="$WINEPREFIX-plain" bash scripts/wine-prefix.sh --plain
+cp -a "$WINEPREFIX-plain" "$WINEPREFIX"
+bash scripts/wine-prefix.sh
 
 echo "== the imports of Pimbolo.exe"
 x86_64-w64-mingw32-objdump -p "$build/win32/Pimbolo.exe" | awk '/DLL Name/ {print "  " $3}' | tee "$work/dlls"

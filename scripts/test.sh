@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
-# test.sh: installs what is missing, builds everything and runs every test, stage by stage, and ends
-# with one line that sums up the stages. A failed stage does not stop the ones after it.
+# test.sh [STAGE...]: installs what the named stages need, builds and runs their tests, and ends with
+# one line that sums up the stages. With no name it runs every stage, as CI does. A failed stage does
+# not stop the ones after it. The user's home and /tmp are left as they were: every stage runs with
+# its home, caches, runtime and temporary folders in one scratch folder, removed at the end, and a
+# last check fails the run if anything outside it changed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 cores=$(nproc)
 
-# One runtime folder for every stage, removed at the end: left unset, Qt makes /tmp/runtime-$USER.
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export XDG_RUNTIME_DIR=$scratch
+all_stages=(linux windows web)
+declare -A titles=(
+    [linux]="the Linux program: every test under AddressSanitizer and UndefinedBehaviorSanitizer, then the release build as installed and packaged"
+    [windows]="the Windows program, cross-built and run under Wine, with no locale set"
+    [web]="the page: the rules as WebAssembly, then the page in Chromium and Firefox"
+)
+usage() { echo "usage: $0 [${all_stages[*]}]...  (no name: every stage)" >&2; exit 2; }
+stages=()
+for name in "$@"; do
+    [ -n "${titles[$name]:-}" ] || usage
+    [[ " ${stages[*]} " == *" $name "* ]] || stages+=("$name")
+done
+[ ${#stages[@]} -gt 0 ] || stages=("${all_stages[@]}")
 
 # Builds quietly; a failed build shows the end of its log (kept in the build tree).
 build() {
@@ -20,33 +32,52 @@ build() {
     echo "built the $preset preset"
 }
 
-stage_packages() { bash scripts/install-deps.sh test; }
-stage_asan() {
+stage_packages() { bash scripts/install-deps.sh "${stages[@]}"; }
+stage_linux() {
     build asan
     # Failed tests and their output, and the totals; not a line for every test that passed.
     ctest --preset asan -j "$cores" | grep -Ev '^ *(Start +[0-9]+: |[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$)'
-}
-stage_release() {
     build release -DBUILD_TESTING=OFF
     bash scripts/check-package.sh build/release
 }
-stage_windows() { bash scripts/test-windows.sh; }
+# Run with no locale at all, as in containers and fresh systems: the game's Japanese face names
+# must reach Wine intact whatever the locale.
+stage_windows() {
+    unset LANG LANGUAGE $(compgen -e | grep '^LC_' || true)
+    bash scripts/test-windows.sh
+}
 stage_web() { bash scripts/test-web.sh; }
+
+# What the home and /tmp hold: every path under the home with its size and time, and the entries
+# of /tmp itself with their owner. The scratch folder, and paths matching the patterns in
+# $PIMBOLO_CHECK_IGNORE (for a developer whose other programs use /tmp meanwhile), are left out.
+home=$HOME
+snapshot() {
+    {
+        find "$home" -xdev -path "$scratch" -prune -o \( -type d -printf '%p dir\n' \) -o -printf '%p %s %T@\n'
+        find /tmp -mindepth 1 -maxdepth 1 -path "$scratch" -prune -o -printf '%p %u %y\n'
+    } 2>/dev/null | LC_ALL=C sort | while read -r path rest; do
+        for pattern in ${PIMBOLO_CHECK_IGNORE:-}; do
+            # shellcheck disable=SC2254
+            case "$path" in $pattern) continue 2 ;; esac
+        done
+        echo "$path $rest"
+    done
+}
 
 results=()
 passed=0
 failed=0
 # Each stage runs in a shell of its own so that `set -e` holds inside it.
 run_stage() {
-    local name=$1 fn=$2
-    echo "== $name"
-    if bash -c "set -euo pipefail; cores=$cores; $(declare -f build "$fn"); $fn"; then
-        results+=("ok    $name")
-        passed=$((passed + 1))
-    else
-        results+=("FAIL  $name")
-        failed=$((failed + 1))
-    fi
+    local title=$1 fn=$2 start=$SECONDS status=ok
+    echo "== $title"
+    bash -c "set -euo pipefail; cores=$cores; stages=(${stages[*]}); $(declare -f build "$fn"); $fn" || status=FAIL
+    local took=$((SECONDS - start))
+    took="$((took / 60))m$((took % 60))s"
+    echo "   ($status, $took)"
+    results+=("$(printf '%-5s %-7s %s' "$status" "$took" "$title")")
+    if [ "$status" = ok ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 }
 summary() {
     echo "== summary"
@@ -54,22 +85,37 @@ summary() {
     echo "stages: $passed passed, $failed failed"
 }
 
-run_stage "the Debian packages the tests need" stage_packages
+scratch=$(mktemp -d)
+before=$(snapshot)
+trap 'rm -rf "$scratch"' EXIT
+
+run_stage "the Debian packages these stages need" stage_packages
 if [ "$failed" -gt 0 ]; then
     summary
     exit 1
 fi
-# Every temporary file of the stages (Wine's server folder, lintian's database...) goes in the scratch
-# folder too. Set only now: a failed apt-get keeps its log in /tmp for the user to read.
-export TMPDIR=$scratch/tmp
-mkdir "$TMPDIR"
-run_stage "every test under AddressSanitizer and UndefinedBehaviorSanitizer" stage_asan
-run_stage "the release build as installed and packaged" stage_release
-run_stage "the Windows program, cross-built and run under Wine" stage_windows
-if [ -f scripts/test-web.sh ]; then
-    run_stage "the page in Chromium and Firefox" stage_web
+# Set only now: a failed apt-get keeps its log in /tmp for the user to read.
+export HOME=$scratch/home TMPDIR=$scratch/tmp XDG_RUNTIME_DIR=$scratch/runtime
+export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
+export XDG_STATE_HOME=$HOME/.local/state npm_config_cache=$HOME/.npm
+mkdir -p "$HOME" "$TMPDIR"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+for name in "${stages[@]}"; do
+    run_stage "${titles[$name]}" "stage_$name"
+done
+
+rm -rf "$scratch"
+trap - EXIT
+echo "== the home folder and /tmp as they were"
+changes=$(diff <(echo "$before") <(snapshot) | sed -nE 's/^< ([^ ]*) .*/  changed or removed: \1/p; s/^> ([^ ]*) .*/  added or changed: \1/p')
+if [ -z "$changes" ]; then
+    results+=("ok            the home folder and /tmp as they were")
+    passed=$((passed + 1))
 else
-    results+=("skip  the page in Chromium and Firefox (scripts/test-web.sh is not there yet)")
+    echo "FAIL: the tests changed these, outside their scratch folder:" >&2
+    echo "$changes" | LC_ALL=C sort -u -k4 | head -n 40 >&2
+    results+=("FAIL          the home folder and /tmp as they were")
+    failed=$((failed + 1))
 fi
 summary
 [ "$failed" -eq 0 ]
