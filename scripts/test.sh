@@ -53,16 +53,13 @@ stage_web() { bash scripts/test-web.sh; }
 # $PIMBOLO_CHECK_IGNORE (for a developer whose other programs use /tmp meanwhile), are left out.
 home=$HOME
 snapshot() {
+    local skip=(-path "$scratch" -prune -o) pattern
+    for pattern in ${PIMBOLO_CHECK_IGNORE:-}; do skip+=(-path "$pattern" -prune -o); done
+    # /tmp first, before sort may spill into it; names end with a tab, as they may hold spaces.
     {
-        find "$home" -xdev -path "$scratch" -prune -o \( -type d -printf '%p dir\n' \) -o -printf '%p %s %T@\n'
-        find /tmp -mindepth 1 -maxdepth 1 -path "$scratch" -prune -o -printf '%p %u %y\n'
-    } 2>/dev/null | LC_ALL=C sort | while read -r path rest; do
-        for pattern in ${PIMBOLO_CHECK_IGNORE:-}; do
-            # shellcheck disable=SC2254
-            case "$path" in $pattern) continue 2 ;; esac
-        done
-        echo "$path $rest"
-    done
+        find /tmp -mindepth 1 -maxdepth 1 "${skip[@]}" -printf '%p\t%u %y\n'
+        find "$home" -xdev "${skip[@]}" \( -type d -printf '%p\tdir\n' \) -o -printf '%p\t%s %T@\n'
+    } 2>/dev/null | LC_ALL=C sort -S 512M
 }
 
 results=()
@@ -95,6 +92,8 @@ if [ "$failed" -gt 0 ]; then
     exit 1
 fi
 # Set only now: a failed apt-get keeps its log in /tmp for the user to read.
+moved=(HOME TMPDIR XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME npm_config_cache)
+saved_env=$(declare -p "${moved[@]}" 2>/dev/null || true)
 export HOME=$scratch/home TMPDIR=$scratch/tmp XDG_RUNTIME_DIR=$scratch/runtime
 export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
 export XDG_STATE_HOME=$HOME/.local/state npm_config_cache=$HOME/.npm
@@ -106,14 +105,16 @@ done
 
 rm -rf "$scratch"
 trap - EXIT
+unset "${moved[@]}"
+eval "$saved_env"
 echo "== the home folder and /tmp as they were"
-changes=$(diff <(echo "$before") <(snapshot) | sed -nE 's/^< ([^ ]*) .*/  changed or removed: \1/p; s/^> ([^ ]*) .*/  added or changed: \1/p')
+changes=$(diff <(echo "$before") <(snapshot) | sed -nE 's/^< ([^\t]*)\t.*/  changed or removed: \1/p; s/^> ([^\t]*)\t.*/  added or changed: \1/p')
 if [ -z "$changes" ]; then
     results+=("ok            the home folder and /tmp as they were")
     passed=$((passed + 1))
 else
     echo "FAIL: the tests changed these, outside their scratch folder:" >&2
-    echo "$changes" | LC_ALL=C sort -u -k4 | head -n 40 >&2
+    echo "$changes" | LC_ALL=C sort -u | head -n 40 >&2
     results+=("FAIL          the home folder and /tmp as they were")
     failed=$((failed + 1))
 fi
