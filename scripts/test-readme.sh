@@ -6,7 +6,7 @@
 # line "N passed, N failed". A command in the README that this script does not know fails it. With
 # names (play, screenshot, ...: the values of `checks` below), only those run.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 root=$PWD
 bash scripts/install-deps.sh readme || exit 1
 
@@ -45,6 +45,8 @@ source scripts/screen.sh
 # Wine keeps its server's socket under TMPDIR; builds keep their temporary files there.
 export TMPDIR="$work/tmp"
 mkdir "$TMPDIR"
+# The workflows build and test on every core, as the scripts do.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 logs=$root/build/readme
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -58,16 +60,17 @@ readme_commands() {
     awk '/^```sh/ {block = 1; next} /^```/ {block = 0} block' "$clone/README.md" | sed -E 's/[[:space:]]+#.*//'
     grep -oE '`(bash|cmake|sudo|man) [^`]*`' "$clone/README.md" | tr -d '`'
 }
+# Each check's commands, in the README's order.
 declare -A wanted=()
 while read -r cmd; do
     [ -n "$cmd" ] || continue
     if [ -n "${checks[$cmd]:-}" ]; then
-        wanted[${checks[$cmd]}]=1
+        wanted[${checks[$cmd]}]+="${wanted[${checks[$cmd]}]:+; }$cmd"
     elif [ -z "${not_run[$cmd]:-}" ]; then
         echo "== $cmd"
         flunk "the README gives this command and this stage does not run it"
     fi
-done < <(readme_commands | sort -u)
+done < <(readme_commands | awk '!seen[$0]++')
 if [ $# -gt 0 ]; then
     for name in "$@"; do [[ " ${order[*]} " == *" $name "* ]] || { echo "usage: $0 [${order[*]}]" >&2; exit 2; }; done
     for name in "${order[@]}"; do [[ " $* " == *" $name "* ]] || unset "wanted[$name]"; done
@@ -333,7 +336,7 @@ start_screen 1024x768 >/dev/null || exit 1
 start_wm || exit 1
 for name in "${order[@]}"; do
     [ -n "${wanted[$name]:-}" ] || continue
-    echo "== $(for cmd in "${!checks[@]}"; do [ "${checks[$cmd]}" = "$name" ] && echo "$cmd"; done | sort | paste -sd ';' | sed 's/;/; /g')"
+    echo "== ${wanted[$name]}"
     began=$SECONDS
     "check_$name"
     echo "  ($((SECONDS - began)) s)"
