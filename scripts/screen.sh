@@ -23,7 +23,8 @@ mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 start_screen() {
     Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    local xvfb=$!
+    xvfb_pid=$!
+    local xvfb=$xvfb_pid
     pids+=("$xvfb")
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break
@@ -47,20 +48,35 @@ wm_ready() {
     xprop -id "$check" -notype _NET_WM_NAME 2>/dev/null | grep -q '= "'
 }
 
-# A window mapped while openbox is still starting is never shown, so the game starts only after
-# this. Openbox keeps its log under XDG_CACHE_HOME: here, in the scratch folder, not in the home.
+# True once the window manager's event loop runs: asked through the root window for one desktop,
+# it says so there. Openbox takes the screen before it is done starting, and a window mapped in
+# between is never shown.
+wm_answers() {
+    xdotool set_num_desktops 1 2>/dev/null || return 1
+    for _ in 1 2 3 4 5; do
+        [ "$(xprop -root -notype _NET_NUMBER_OF_DESKTOPS 2>/dev/null | grep -o '[0-9]*$')" = 1 ] && return 0
+        sleep 0.02
+    done
+    return 1
+}
+
+# The game starts only after this: a window mapped while openbox is still starting is never shown.
+# Openbox keeps its log under XDG_CACHE_HOME: here, in the scratch folder, not in the home.
 start_wm() {
     XDG_CACHE_HOME="$work/cache" openbox >"$work/openbox.log" 2>&1 &
     local wm=$!
     pids+=("$wm")
-    for _ in $(seq 200); do
-        wm_ready && return 0
+    for _ in $(seq 100); do
+        wm_ready && wm_answers && return 0
         kill -0 "$wm" 2>/dev/null || break
         sleep 0.05
     done
-    wm_ready && return 0
-    echo "FAIL: openbox did not take the screen (it ended, or had not within 10 seconds). Its output:" >&2
+    echo "FAIL: openbox did not take the screen $DISPLAY (it ended, or had not within 10 seconds). Its output:" >&2
     cat "$work/openbox.log" "$work/cache/openbox/openbox.log" >&2 2>/dev/null || true
+    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "Xvfb had ended meanwhile. Its output:" >&2
+        cat "$work/xvfb.log" >&2
+    fi
     return 1
 }
 

@@ -187,7 +187,7 @@ check_package-by-hand() {
     fi
     local debs=("$clone"/build/release/pimbolo_*.deb)
     [ -f "${debs[0]}" ] || { flunk "cpack made no build/release/pimbolo_*.deb"; return; }
-    dpkg-deb -c "${debs[0]}" | grep -q ' \./usr/games/pimbolo$' || { flunk "the .deb has no /usr/games/pimbolo"; return; }
+    dpkg-deb -c "${debs[0]}" | grep ' \./usr/games/pimbolo$' >/dev/null || { flunk "the .deb has no /usr/games/pimbolo"; return; }
     local unpacked=$work/unpacked
     dpkg-deb -x "${debs[0]}" "$unpacked"
     MANPATH=$unpacked/usr/share/man MANWIDTH=80 man 6 pimbolo >"$logs/man.txt" 2>&1 </dev/null
