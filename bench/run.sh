@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
 # run.sh: builds the benchmarks and prints every figure: tick accuracy, cost per tick against the
 # bare-Qt floor, instructions per tick, start-up time and peak memory against the floor, system
-# calls at rest, and the rules alone. Runs on a private virtual screen.
+# calls at rest, and the rules alone. Runs on a private virtual screen. With --short, every figure
+# comes from fewer and shorter runs: a check that each benchmark works, not a measurement.
 set -euo pipefail
+short=no
+case "${1:-}" in
+    --short) short=yes ;;
+    "") ;;
+    *) echo "usage: $0 [--short]" >&2; exit 2 ;;
+esac
+# What each figure is measured over: the full runs, or the short ones.
+if [ "$short" = yes ]; then
+    accuracy_ticks=10 cost_ticks=20 cost_runs=1 launches=3 rest_s=2 rules_min_time=0.05
+else
+    accuracy_ticks=50 cost_ticks=100 cost_runs=3 launches=15 rest_s=10 rules_min_time=1
+fi
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh bench
 # A release build of its own, so that the benchmarks never change the release tree's settings.
@@ -24,18 +37,18 @@ echo "machine: $(nproc) cores, $(uname -m), $(grep -m1 'model name' /proc/cpuinf
 echo
 
 echo "== 1. tick accuracy: the real window through the 100, 80 and 60 ms periods (budget: median <= 0.5 ms, p95 <= 1 ms)"
-"$b/bench_game" ticks 50 2>/dev/null
+"$b/bench_game" ticks "$accuracy_ticks" 2>/dev/null
 echo
 
 echo "== 2. cost per tick: one ball moving, against the floor's moving disc (budget <= 1.2x)"
 floor_cpu=(); game_cpu=()
-for _ in 1 2 3; do
-    floor_cpu+=("$("$b/bench_floor" disc 100 2>/dev/null | awk '{print $2}')")
-    game_cpu+=("$("$b/bench_game" cost 100 2>/dev/null | awk '{print $2}')")
+for _ in $(seq "$cost_runs"); do
+    floor_cpu+=("$("$b/bench_floor" disc "$cost_ticks" 2>/dev/null | awk '{print $2}')")
+    game_cpu+=("$("$b/bench_game" cost "$cost_ticks" 2>/dev/null | awk '{print $2}')")
 done
 f=$(printf '%s\n' "${floor_cpu[@]}" | median); g=$(printf '%s\n' "${game_cpu[@]}" | median)
 r=$(ratio "$g" "$f")
-echo "CPU per tick: game ${g} ms, floor ${f} ms (medians of 3 runs of 100 ticks): ${r}x, $(verdict "$r" 1.2)"
+echo "CPU per tick: game ${g} ms, floor ${f} ms (medians of $cost_runs runs of $cost_ticks ticks): ${r}x, $(verdict "$r" 1.2)"
 
 instructions() {  # instructions of a run of bench_game cost TICKS [full], counted by callgrind
     local out="$work/callgrind.$RANDOM"
@@ -51,38 +64,39 @@ echo
 
 echo "== 3. start-up to the first painted frame, and peak memory, against the floor's still window (budget <= 1.05x)"
 : >"$work/floor.txt"; : >"$work/game.txt"
-for _ in $(seq 15); do
+for _ in $(seq "$launches"); do
     "$b/bench_launch" 1 "$b/bench_floor" still 2>/dev/null >>"$work/floor.txt"
     "$b/bench_launch" 1 "$b/bench_startup" 2>/dev/null >>"$work/game.txt"
 done
 fs=$(awk '{print $2}' "$work/floor.txt" | median); gs=$(awk '{print $2}' "$work/game.txt" | median)
 fm=$(awk '{print $4}' "$work/floor.txt" | median); gm=$(awk '{print $4}' "$work/game.txt" | median)
 r=$(ratio "$gs" "$fs")
-echo "start-up: game ${gs} ms, floor ${fs} ms (medians of 15): ${r}x, $(verdict "$r" 1.05)"
+echo "start-up: game ${gs} ms, floor ${fs} ms (medians of $launches): ${r}x, $(verdict "$r" 1.05)"
 r=$(ratio "$gm" "$fm")
-echo "peak RSS: game ${gm} kB, floor ${fm} kB (medians of 15): ${r}x, $(verdict "$r" 1.05)"
+echo "peak RSS: game ${gm} kB, floor ${fm} kB (medians of $launches): ${r}x, $(verdict "$r" 1.05)"
 echo
 
-echo "== 4. rest: system calls of the real program over 10 s while Idle and while Stopped"
-rest() {  # the system calls of PID over 10 s: their number and names
-    timeout -s INT 10 strace -f -c -p "$1" 2>"$work/strace.txt" >/dev/null || true
+echo "== 4. rest: system calls of the real program over $rest_s s while Idle and while Stopped"
+rest() {  # the system calls of PID over $rest_s seconds: their number and names
+    timeout -s INT "$rest_s" strace -f -c -p "$1" 2>"$work/strace.txt" >/dev/null || true
     awk '$NF == "total" {total = $4} $1 ~ /^[0-9.]+$/ && $NF != "total" {names = names " " $NF}
          END {printf "%d%s", total, names ? " (" substr(names, 2) ")" : ""}' "$work/strace.txt"
 }
 "$game" >/dev/null 2>&1 &
 pid=$!; pids+=("$pid")
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name Pimbolo | head -n 1)
+wid=$(wait_window '^Pimbolo' 20) || { echo "FAIL: the game showed no window" >&2; exit 1; }
 sleep 1
-echo "Idle: $(rest "$pid") system calls in 10 s"
+echo "Idle: $(rest "$pid") system calls in $rest_s s"
 ox=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {print $4}')
 oy=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ {print $4}')
 xdotool mousemove $((ox + 440)) $((oy + 56)) click 1 mousemove $((ox + 24)) $((oy + 296)) click 1
-sleep 10     # ball 1 rises, comes back and falls: the verdict box opens
-xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^pimbolo$' | head -n 1)" key Return
+# Ball 1 rises, comes back and falls: the verdict box opens.
+box=$(wait_window '^pimbolo$' 30) || { echo "FAIL: no verdict box opened" >&2; exit 1; }
+xdotool windowfocus --sync "$box" key Return
 sleep 1
-echo "Stopped: $(rest "$pid") system calls in 10 s"
+echo "Stopped: $(rest "$pid") system calls in $rest_s s"
 kill "$pid"
 echo
 
 echo "== 5. the rules alone: whole games on the headless window"
-"$b/bench_rules" --benchmark_min_time=1 2>/dev/null | grep BM_
+"$b/bench_rules" --benchmark_min_time="$rules_min_time" 2>/dev/null | grep BM_

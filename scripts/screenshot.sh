@@ -13,11 +13,10 @@ log=build/release/screenshot-build.log
 
 source scripts/screen.sh
 start_screen
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+start_wm
 build/release/qt/pimbolo >"$work/game.log" 2>&1 &
 pids+=($!)
-timeout 20 xdotool search --sync --onlyvisible --name '^Pimbolo' >/dev/null ||
+wait_window '^Pimbolo' 20 >/dev/null ||
     { cat "$work/game.log" >&2; echo "FAIL: the game showed no window" >&2; exit 1; }
 sleep "$wait_s"
 import -window root "$out"

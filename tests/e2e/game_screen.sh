@@ -1,11 +1,10 @@
 # game_screen.sh: sourced by the end-to-end tests. It starts a private virtual screen of the size
-# given as $screen_size (1024x768 unless set) with a window manager, and gives the tests their
-# common steps: start_game, expect_exit_0 and fail. The game runs at $scale (1 unless set).
+# given as $screen_size (1024x768 unless set) with a window manager, waits until the manager has
+# taken the screen, and gives the tests their common steps: start_game, expect_exit_0 and fail. The
+# game runs at $scale (1 unless set).
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/screen.sh"
 start_screen "${screen_size:-1024x768}"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
+start_wm
 unset QT_QPA_PLATFORM
 scale=${scale:-1}
 
@@ -19,7 +18,7 @@ start_game() {
     QT_SCALE_FACTOR=$scale "$game" >"$work/game.log" 2>&1 &
     GAME=$!
     pids+=("$GAME")
-    WID=$(timeout 20 xdotool search --sync --onlyvisible --name 'Pimbolo' | head -n 1) || fail "no window appeared"
+    WID=$(wait_window '^Pimbolo' 20) || { cat "$work/game.log" >&2; fail "no window appeared"; }
     window_up "$WID"
     sleep 0.5
     OX=$(xwininfo -id "$WID" | awk '/Absolute upper-left X/ {print $4}')
