@@ -52,20 +52,21 @@ mergeInto(LibraryManager.library, {
             const pixels = Math.max(1, Math.min(Math.round(ratio), fits));
             const scale = pixels / ratio;
             const style = element.style, main = element.parentElement.style;
+            // A window larger than the view widens the page, which then scrolls.
+            main.minWidth = Math.ceil(width * scale + 2 * margin) + 'px';
+            main.minHeight = Math.max(innerHeight, Math.ceil(height * scale + 2 * margin)) + 'px';
             if (scale === 1) {
                 style.position = style.left = style.top = style.transform = style.transformOrigin = '';
-                main.minWidth = main.minHeight = '';
                 return;
             }
             // On whole device pixels, centred in the view or at the margin of a page that scrolls.
+            // A transform places it exactly; layout would round its place to its own units.
             const snap = function(at) { return Math.round(at * ratio) / ratio; };
             style.position = 'absolute';
+            style.left = style.top = '0';
             style.transformOrigin = '0 0';
-            style.transform = 'scale(' + scale + ')';
-            style.left = snap(Math.max(margin, (innerWidth - width * scale) / 2)) + 'px';
-            style.top = snap(Math.max(margin, (innerHeight - height * scale) / 2)) + 'px';
-            main.minWidth = Math.ceil(width * scale + 2 * margin) + 'px';
-            main.minHeight = Math.max(innerHeight, Math.ceil(height * scale + 2 * margin)) + 'px';
+            style.transform = 'translate(' + snap(Math.max(margin, (innerWidth - width * scale) / 2)) + 'px, ' +
+                snap(Math.max(margin, (innerHeight - height * scale) / 2)) + 'px) scale(' + scale + ')';
         },
 
         // Like the desktop's double-click: a second left press on the same ball, soon and close

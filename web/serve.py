@@ -46,6 +46,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if host not in ('127.0.0.1:%d' % port, 'localhost:%d' % port, '[::1]:%d' % port):
             self.send_error(421, 'Misdirected Request')
             return None
+        # Every answer whole: a deploy can give a file an older or the same second's time, which
+        # a time-based "not modified" would take for the copy the browser already has.
+        del self.headers['If-Modified-Since']
         return super().send_head()
 
     def list_directory(self, path):  # a folder without its index.html is not shown
