@@ -76,6 +76,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             out.write('%s %d\n' % (self.path, len(body)))
 
 
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], ConnectionError):  # a browser that hung up is no fault
+            super().handle_error(request, client_address)
+
+
 def main():
     args = sys.argv[1:]
     say = '{}'
@@ -86,7 +92,7 @@ def main():
     site = args[0]
     port = int(args[1]) if len(args) > 1 else 8000
     try:
-        server = http.server.ThreadingHTTPServer(('127.0.0.1', port), functools.partial(Handler, directory=site))
+        server = Server(('127.0.0.1', port), functools.partial(Handler, directory=site))
     except OSError as error:
         if error.errno == errno.EADDRINUSE:
             print('Port %d on 127.0.0.1 is busy: stop what uses it, or choose another port.' % port, file=sys.stderr)

@@ -60,11 +60,16 @@ async function visit(context, url) {
     await ready(page);
     return page;
 }
-// The page a visit ends on, once its worker has settled.
+// The page a visit ends on, once its worker has settled. Asked from here, again and again: the
+// page may reload itself meanwhile, which ends any wait inside it.
 async function shows(page, name) {
-    await page.waitForFunction((name) => document.querySelector('meta[name=build]')?.content === name &&
-        document.body.classList.contains('ready'), {timeout: 15000, polling: 50}, name);
-    await settled(page);
+    let state;
+    for (const deadline = Date.now() + 15000; Date.now() < deadline; await new Promise((done) => setTimeout(done, 100))) {
+        state = await page.evaluate(() => ({build: document.querySelector('meta[name=build]')?.content,
+                                             ready: document.body?.classList.contains('ready')})).catch(() => null);
+        if (state?.build === name && state.ready) return settled(page);
+    }
+    throw new Error(`the page never showed ${name}: ${JSON.stringify(state)}`);
 }
 
 // A visit during a deploy: the worker tries the new version and keeps the old one.

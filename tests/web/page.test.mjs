@@ -246,6 +246,16 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         assert.ok(box.focused, 'OK has the focus');
         assert.ok(Math.abs(box.centre.x - box.viewport.x) <= 1 && Math.abs(box.centre.y - box.viewport.y) <= 1,
             JSON.stringify(box));
+        // Tab and Shift+Tab keep the focus on OK: the browser never takes it to its own toolbar,
+        // from where Enter and Escape would no longer reach the box.
+        await page.evaluate(() => {
+            window.tabsKept = [];
+            addEventListener('keydown', (event) => { if (event.key === 'Tab') window.tabsKept.push(event.defaultPrevented); });
+        });
+        await page.keyboard.press('Tab');
+        await page.keyboard.down('Shift'); await page.keyboard.press('Tab'); await page.keyboard.up('Shift');
+        assert.deepEqual(await page.evaluate(() => window.tabsKept), [true, true], 'Tab and Shift+Tab stay in the box');
+        assert.equal(await page.evaluate(() => document.activeElement === document.querySelector('#box button')), true, 'OK keeps the focus');
         // While the box is open the window takes no input.
         await click(page, part('StartButton').name);
         await click(page, part('Ball', 2).name);
@@ -587,15 +597,24 @@ const zoomRows = [
     {what: 'zoomed to 250 %', zoom: 2.5, pixels: 2},
     {what: 'a phone\'s screen', view: {width: 390, height: 844, deviceScaleFactor: 3}, pixels: 2},
     {what: 'a window smaller than the game', view: {width: 400, height: 300, deviceScaleFactor: 1}, pixels: 1, scrolls: true},
+    // High contrast: the window keeps its edge and the balls their outlines.
+    {what: 'forced colours', view: {width: 800, height: 600, deviceScaleFactor: 1}, pixels: 1, forced: true},
 ];
 
 for (const browserName of ['chromium', 'firefox']) describe(`the window in ${browserName} at any zoom`, () => {
     let browser;
     before(async () => { browser = await browserFor(browserName); });
 
-    for (const row of zoomRows) it(`${row.what}: ${row.pixels} device pixels for each pixel of the balls`, async () => {
+    for (const row of zoomRows) it(`${row.what}: ${row.pixels} device pixels for each pixel of the balls`, {
+        skip: row.forced && browserName !== 'chromium' && 'forced colours are emulated through Chromium\'s DevTools protocol',
+    }, async () => {
         const viewport = row.view ?? {width: Math.round(1200 / row.zoom), height: Math.round(780 / row.zoom), deviceScaleFactor: row.zoom};
         const {page, errors} = await openGame(browser, server.url, {viewport});
+        if (row.forced) {
+            const session = await page.createCDPSession();
+            await session.send('Emulation.setEmulatedMedia', {features: [{name: 'forced-colors', value: 'active'}]});
+            assert.ok(await page.evaluate(() => matchMedia('(forced-colors: active)').matches));
+        }
         const ratio = viewport.deviceScaleFactor;
         const form = await page.$eval('#Form1', (e) => e.getBoundingClientRect().toJSON());
         const scale = row.pixels / ratio;
@@ -621,6 +640,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the window in ${bro
             assert.ok(Math.abs(formAt.x - Math.round(formAt.x)) < 0.02 && Math.abs(formAt.y - Math.round(formAt.y)) < 0.02,
                 `the window starts on a device pixel: ${JSON.stringify(formAt)}`);
             const background = pixel(Math.round(formAt.x) + 2 * row.pixels, Math.round(formAt.y) + 2 * row.pixels);
+            assert.equal(pixel(Math.round(formAt.x) - 1, Math.round(formAt.y) + 40), '44,62,71', 'the window\'s edge');
             balls.forEach((b, i) => {
                 const r = rects[i + 1];
                 const x0 = Math.round(r.left * ratio), y0 = Math.round(r.top * ratio);
