@@ -10,5 +10,6 @@ echo "Building the game page (the first time takes about a minute)"
 { cmake --preset web -DBUILD_TESTING=OFF && cmake --build --preset web --target pimbolo_site -j "$(nproc)"; } >"$log" 2>&1 ||
     { tail -n 60 "$log" >&2; echo "FAIL: the build failed; its log is $log" >&2; exit 1; }
 port=${PIMBOLO_PORT:-8000}
-echo "Pimbolo is at http://127.0.0.1:$port/ (open it in a browser; Ctrl+C stops the server)"
-exec /usr/bin/python3 web/serve.py build/web/site "$port" >/dev/null
+# The server names its address only once it listens; a busy port is one line and status 1.
+exec /usr/bin/python3 web/serve.py build/web/site "$port" \
+    --say 'Pimbolo is at {} (open it in a browser; Ctrl+C stops the server)' 

@@ -37,25 +37,36 @@ mergeInto(LibraryManager.library, {
                     (event.clientY - form.top) * element.offsetHeight / form.height];
         },
 
-        // The window at its own size wherever it fits, and only where it does not (a phone) shrunk
-        // to fit, out of the page's flow so that it does not widen the page it must fit in.
+        // The window's scale: a whole number of device pixels for each of its pixels, so that a
+        // ball is crisp and one shape wherever it is. That is the browser's own zoom rounded to a
+        // whole number, as far as the window fits the view (a phone's screen draws it smaller);
+        // where even one device pixel each does not fit, the page scrolls. The view is measured
+        // without scroll bars, whatever the page showed before.
         fit: function() {
             const element = Page.formElement();
             if (!element) return;
             const margin = 8;
-            const width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
-            const scale = Math.min(1, (width - 2 * margin) / element.offsetWidth,
-                                   (height - 2 * margin) / element.offsetHeight);
-            const style = element.style;
-            if (scale >= 1) {
+            const width = element.offsetWidth, height = element.offsetHeight;
+            const ratio = devicePixelRatio || 1;
+            const fits = Math.floor(ratio * Math.min((innerWidth - 2 * margin) / width, (innerHeight - 2 * margin) / height));
+            const pixels = Math.max(1, Math.min(Math.round(ratio), fits));
+            const scale = pixels / ratio;
+            const style = element.style, main = element.parentElement.style;
+            // A window larger than the view widens the page, which then scrolls.
+            main.minWidth = Math.ceil(width * scale + 2 * margin) + 'px';
+            main.minHeight = Math.max(innerHeight, Math.ceil(height * scale + 2 * margin)) + 'px';
+            if (scale === 1) {
                 style.position = style.left = style.top = style.transform = style.transformOrigin = '';
                 return;
             }
-            style.position = 'fixed';
+            // On whole device pixels, centred in the view or at the margin of a page that scrolls.
+            // A transform places it exactly; layout would round its place to its own units.
+            const snap = function(at) { return Math.round(at * ratio) / ratio; };
+            style.position = 'absolute';
+            style.left = style.top = '0';
             style.transformOrigin = '0 0';
-            style.transform = 'scale(' + scale + ')';
-            style.left = (width - element.offsetWidth * scale) / 2 + 'px';
-            style.top = (height - element.offsetHeight * scale) / 2 + 'px';
+            style.transform = 'translate(' + snap(Math.max(margin, (innerWidth - width * scale) / 2)) + 'px, ' +
+                snap(Math.max(margin, (innerHeight - height * scale) / 2)) + 'px) scale(' + scale + ')';
         },
 
         // Like the desktop's double-click: a second left press on the same ball, soon and close
@@ -180,6 +191,11 @@ mergeInto(LibraryManager.library, {
             // OK is both the default and the cancel button: Enter and Escape close the box wherever
             // the focus is, and a click beside the box leaves the focus on OK.
             const onKey = function(event) {
+                if (event.key === 'Tab') {  // the box's one button keeps the focus
+                    event.preventDefault();
+                    ok.focus();
+                    return;
+                }
                 if (event.key !== 'Enter' && event.key !== 'Escape') return;
                 event.preventDefault();
                 box.close();

@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
-# serve.py: serves the game page from a folder on 127.0.0.1 only, with the types browsers insist on.
-#   serve.py SITE_DIR [PORT]   (port 0: any free one); prints the address once it is listening
-# With PIMBOLO_SERVE_LOG set, every response's path and body size go to that file (for benchmarks).
+# serve.py: serves the game page from a folder on 127.0.0.1 only, with the types and headers browsers
+# and strict hosts use, so that the page is tried here as a real host would serve it.
+#   serve.py SITE_DIR [PORT] [--say TEXT]   (port 0: any free one)
+# Once it is listening it prints its address, or TEXT with {} replaced by the address; a busy port is
+# one line on stderr and exit status 1.
+# With PIMBOLO_SERVE_LOG set, every response's path and body size go to that file (for benchmarks);
+# PIMBOLO_SERVE_CACHE_CONTROL replaces every Cache-Control it sends (to try a host's own caching).
+import errno
 import functools
 import http.server
 import os
@@ -11,19 +16,54 @@ import threading
 
 _log_lock = threading.Lock()
 
+# The page needs nothing beyond its own files, and WebAssembly compiled from them.
+POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data:; "
+          "font-src 'self'; manifest-src 'self'; worker-src 'self'; base-uri 'none'; object-src 'none'; "
+          "frame-ancestors 'none'")
+
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {
         **http.server.SimpleHTTPRequestHandler.extensions_map,
+        '.html': 'text/html; charset=utf-8',
+        '.css': 'text/css; charset=utf-8',
+        '.txt': 'text/plain; charset=utf-8',
+        '.js': 'text/javascript; charset=utf-8',
         '.wasm': 'application/wasm',
         '.woff2': 'font/woff2',
-        '.webmanifest': 'application/manifest+json',
-        '.js': 'text/javascript',
+        '.webmanifest': 'application/manifest+json; charset=utf-8',
         '.ico': 'image/vnd.microsoft.icon',
     }
 
     def log_message(self, format, *args):  # quiet: the address is all a player needs
         pass
+
+    def send_head(self):
+        # Only this machine's own names: a page elsewhere cannot reach the server through a name of
+        # its own that resolves here (DNS rebinding).
+        port = self.server.server_address[1]
+        host = (self.headers.get('Host') or '').lower()
+        if host not in ('127.0.0.1:%d' % port, 'localhost:%d' % port, '[::1]:%d' % port):
+            self.send_error(421, 'Misdirected Request')
+            return None
+        # Every answer whole: a deploy can give a file an older or the same second's time, which
+        # a time-based "not modified" would take for the copy the browser already has.
+        del self.headers['If-Modified-Since']
+        return super().send_head()
+
+    def list_directory(self, path):  # a folder without its index.html is not shown
+        self.send_error(404, 'File not found')
+        return None
+
+    def end_headers(self):
+        self.send_header('Content-Security-Policy', POLICY)
+        fixed = os.environ.get('PIMBOLO_SERVE_CACHE_CONTROL')
+        if fixed:
+            self.send_header('Cache-Control', fixed)
+        elif self.path.split('?')[0].endswith(('/', '.html', '/sw.js')):
+            # The page and its worker are asked for again each time: they name what else is current.
+            self.send_header('Cache-Control', 'no-cache')
+        super().end_headers()
 
     def copyfile(self, source, outputfile):
         log = os.environ.get('PIMBOLO_SERVE_LOG')
@@ -36,11 +76,30 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             out.write('%s %d\n' % (self.path, len(body)))
 
 
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], ConnectionError):  # a browser that hung up is no fault
+            super().handle_error(request, client_address)
+
+
 def main():
-    site = sys.argv[1]
-    port = int(sys.argv[2]) if len(sys.argv) > 2 else 8000
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', port), functools.partial(Handler, directory=site))
-    print('http://127.0.0.1:%d/' % server.server_address[1], flush=True)
+    args = sys.argv[1:]
+    say = '{}'
+    if '--say' in args:
+        at = args.index('--say')
+        say = args[at + 1]
+        del args[at:at + 2]
+    site = args[0]
+    port = int(args[1]) if len(args) > 1 else 8000
+    try:
+        server = Server(('127.0.0.1', port), functools.partial(Handler, directory=site))
+    except OSError as error:
+        if error.errno == errno.EADDRINUSE:
+            print('Port %d on 127.0.0.1 is busy: stop what uses it, or choose another port.' % port, file=sys.stderr)
+        else:
+            print('Cannot listen on 127.0.0.1:%d: %s' % (port, error.strerror), file=sys.stderr)
+        sys.exit(1)
+    print(say.replace('{}', 'http://127.0.0.1:%d/' % server.server_address[1]), flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

@@ -136,6 +136,10 @@ def font(source, characters, out):
     options.name_languages = ['*']
     options.notdef_outline = True
     options.hinting = False         # browsers hint Japanese outlines themselves; a third of the size
+    # The game's texts run across only, in plain characters: no vertical forms or metrics, and no
+    # composed glyphs (the font's only layout features are vertical forms and composition).
+    options.layout_features = []
+    options.drop_tables += ['vhea', 'vmtx', 'VORG', 'GSUB', 'GDEF']
     text = open(characters, encoding='utf-8').read()
     face = subset.load_font(source, options)
     subsetter = subset.Subsetter(options)
@@ -158,8 +162,9 @@ def font(source, characters, out):
 
 
 def worker(template, site_dir, out):
-    """Lists what the game needs offline: every file but the worker itself and the font's licence
-    texts (they stay on the site to be read, not played), the page under its folder's address."""
+    """Lists what the game needs offline, each file with the start of its SHA-256: every file but the
+    worker itself and the font's licence texts (they stay on the site to be read, not played), the
+    page under its folder's address. The version is a hash over all of them."""
     files = []
     for root, _dirs, names in os.walk(site_dir):
         for name in names:
@@ -168,12 +173,16 @@ def worker(template, site_dir, out):
                 files.append(path)
     files.sort()
     digest = hashlib.sha256()
+    hashes = {}
     for path in files:
-        digest.update(path.encode() + b'\0' + open(os.path.join(site_dir, path), 'rb').read())
+        body = open(os.path.join(site_dir, path), 'rb').read()
+        digest.update(path.encode() + b'\0' + body)
+        hashes[path] = hashlib.sha256(body).hexdigest()[:32]  # 128 bits: no corrupt file passes
     cached = [f for f in files if not f.endswith('.txt') and f != 'index.html']
     text = open(template, encoding='utf-8').read()
     text = text.replace('@VERSION@', digest.hexdigest()[:16])
-    text = text.replace('@FILES@', ',\n'.join("    './%s'" % f for f in ['', *cached]))
+    listed = [('./', hashes['index.html'])] + [('./' + f, hashes[f]) for f in cached]
+    text = text.replace('@FILES@', ',\n'.join("    '%s': '%s'" % entry for entry in listed))
     with open(out, 'w', encoding='utf-8') as target:
         target.write(text)
 

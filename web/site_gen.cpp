@@ -43,27 +43,32 @@ std::string place(const lay::Rect& r, int zIndex) {
     return out.str();
 }
 
-std::string attributes(const lay::Part& part, int zIndex, std::string_view classes) {
+// A part's place lives in the stylesheet (a strict host allows no style attributes), by its id.
+std::string attributes(const lay::Part& part, std::string_view classes) {
     std::string out = "id=\"" + std::string(part.name) + "\" class=\"" + std::string(classes) + "\"";
     if (!part.hint.empty()) out += " title=\"" + escapeHtml(part.hint) + "\"";
+    return out;
+}
+
+std::string partRule(const lay::Part& part, int zIndex) {
     std::string style = place(part.place, zIndex);
     if (part.fontPixels != 0) style += ";font-size:" + std::to_string(part.fontPixels) + "px";
-    return out + " style=\"" + style + "\"";
+    return "#" + std::string(part.name) + "{" + style + "}\n";
 }
 
 // The buttons lie above every picture and label.
 constexpr int kButtonLayer = 100;
 
-std::string partElement(const lay::Part& part, int order) {
+std::string partElement(const lay::Part& part) {
     const std::string caption = escapeHtml(pimbolo::displayLines(part.caption, "\n"));
     switch (part.kind) {
     case lay::PartKind::Picture:
-        return "<img " + attributes(part, order, part.stretch ? "picture stretch" : "picture") + " src=\"pictures/" +
+        return "<img " + attributes(part, part.stretch ? "picture stretch" : "picture") + " src=\"pictures/" +
                pngName(part.picture) + "\" alt=\"\" draggable=\"false\">";
     case lay::PartKind::Label:
-        return "<div " + attributes(part, order, part.wordWrap ? "label wrap" : "label") + ">" + caption + "</div>";
+        return "<div " + attributes(part, part.wordWrap ? "label wrap" : "label") + ">" + caption + "</div>";
     case lay::PartKind::PushButton:
-        return "<button type=\"button\" " + attributes(part, kButtonLayer + order, "button") + ">" + caption +
+        return "<button type=\"button\" " + attributes(part, "button") + ">" + caption +
                "</button>";
     }
     return {};
@@ -71,8 +76,21 @@ std::string partElement(const lay::Part& part, int order) {
 
 std::string partsHtml() {
     std::string out;
+    for (const lay::Part& part : lay::kParts) out += "    " + partElement(part) + "\n";
+    return out;
+}
+
+// The window's size and every part's place, appended to the page's stylesheet.
+std::string partsCss() {
+    std::string out = "\n/* The window and its parts, placed by the layout table. */\n#" + std::string(lay::kForm1.name) +
+                      "{width:" + std::to_string(lay::kForm1.clientWidth) +
+                      "px;height:" + std::to_string(lay::kForm1.clientHeight) +
+                      "px;font-size:" + std::to_string(lay::kForm1.fontPixels) + "px}\n";
     int order = 0;
-    for (const lay::Part& part : lay::kParts) out += "    " + partElement(part, ++order) + "\n";
+    for (const lay::Part& part : lay::kParts) {
+        ++order;
+        out += partRule(part, part.kind == lay::PartKind::PushButton ? kButtonLayer + order : order);
+    }
     return out;
 }
 
@@ -140,10 +158,6 @@ std::string page(std::string page) {
     replaceAll(page, "@CAPTION@", escapeHtml(lay::kForm1.caption));
     replaceAll(page, "@ICON@", "pictures/" + std::string(lay::kForm1.icon));
     replaceAll(page, "@FORM@", lay::kForm1.name);
-    replaceAll(page, "@FORM_STYLE@",
-               "width:" + std::to_string(lay::kForm1.clientWidth) +
-                   "px;height:" + std::to_string(lay::kForm1.clientHeight) +
-                   "px;font-size:" + std::to_string(lay::kForm1.fontPixels) + "px");
     replaceAll(page, "@PARTS@\n", partsHtml());
     replaceAll(page, "@OK@", escapeHtml(web::kOk));
     replaceAll(page, "@ENDED@", escapeHtml(web::kEnded));
@@ -151,6 +165,9 @@ std::string page(std::string page) {
     replaceAll(page, "@LOAD_FAILED@", escapeHtml(web::kLoadFailed));
     replaceAll(page, "@PAGE_FAILED@", escapeHtml(web::kPageFailed));
     replaceAll(page, "@RELOAD@", escapeHtml(web::kReload));
+    replaceAll(page, "@FILE_FAILED@", escapeHtml(web::kOpenThroughServer));
+    replaceAll(page, "@NO_WASM@", escapeHtml(web::kNoWebAssembly));
+    replaceAll(page, "@NO_SCRIPT@", escapeHtml(web::kNoScript));
     return page;
 }
 
@@ -212,7 +229,10 @@ std::string facts(std::string_view moduleFile) {
     for (std::int32_t count = 0; count <= 81; ++count) out << (count ? ", " : "") << json(pimbolo::countText(count));
     out << "],\n  \"page\": {\"ok\": " << json(web::kOk) << ", \"ended\": " << json(web::kEnded)
         << ", \"playAgain\": " << json(web::kPlayAgain) << ", \"loadFailed\": " << json(web::kLoadFailed)
-        << ", \"pageFailed\": " << json(web::kPageFailed) << ", \"reload\": " << json(web::kReload) << "}\n}\n";
+        << ", \"pageFailed\": " << json(web::kPageFailed) << ", \"reload\": " << json(web::kReload)
+        << ", \"openThroughServer\": " << json(web::kOpenThroughServer) << ", \"noWebAssembly\": " << json(web::kNoWebAssembly)
+        << ", \"noScript\": " << json(web::kNoScript)
+        << "}\n}\n";
     return out.str();
 }
 
@@ -224,20 +244,25 @@ bool writeFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-// site_gen TEMPLATE INDEX_HTML CHARACTERS PICTURES MODULE_FILE FACTS
+// site_gen TEMPLATE INDEX_HTML CHARACTERS PICTURES MODULE_FILE FACTS CSS_TEMPLATE CSS
 int main(int argc, char** argv) {
-    if (argc != 7) {
-        std::cerr << "usage: site_gen template.html index.html characters.txt pictures.txt module.wasm facts.json\n";
+    if (argc != 9) {
+        std::cerr << "usage: site_gen template.html index.html characters.txt pictures.txt module.wasm facts.json "
+                     "template.css page.css\n";
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    const std::string templateText{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in && !in.eof()) {
-        std::cerr << "site_gen: cannot read " << argv[1] << "\n";
-        return 1;
-    }
+    const auto read = [](const char* path, std::string& text) {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in || in.eof()) return true;
+        std::cerr << "site_gen: cannot read " << path << "\n";
+        return false;
+    };
+    std::string templateText, styleText;
+    if (!read(argv[1], templateText) || !read(argv[7], styleText)) return 1;
     if (!writeFile(argv[2], page(templateText)) || !writeFile(argv[3], shownCharacters(argv[5])) ||
-        !writeFile(argv[4], picturesList()) || !writeFile(argv[6], facts(argv[5]))) {
+        !writeFile(argv[4], picturesList()) || !writeFile(argv[6], facts(argv[5])) ||
+        !writeFile(argv[8], styleText + partsCss())) {
         std::cerr << "site_gen: cannot write its output\n";
         return 1;
     }

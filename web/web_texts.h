@@ -12,5 +12,14 @@ inline constexpr std::string_view kPlayAgain = "もう一度遊ぶ";
 inline constexpr std::string_view kLoadFailed = "ゲームを読み込めませんでした。";
 inline constexpr std::string_view kPageFailed = "エラーが起きたため、ゲームを続けられません。";
 inline constexpr std::string_view kReload = "ページを読み込み直す";
+// Shown in the browser's own faces: they are not in the page's font, which every visit downloads.
+inline constexpr std::string_view kOpenThroughServer =
+    "このページはファイルからは開けません。Webサーバーから開いてください（ゲームのフォルダーで "
+    "bash scripts/play-web.sh を実行し、表示されるアドレスを開きます）。";
+inline constexpr std::string_view kNoWebAssembly =
+    "このブラウザーでは WebAssembly が使えないため、ゲームを動かせません。WebAssembly "
+    "を有効にするか、別のブラウザーで開いてください。";
+inline constexpr std::string_view kNoScript =
+    "このゲームには JavaScript が必要です。JavaScript を有効にしてから、ページを読み込み直してください。";
 
 }  // namespace web

@@ -11,16 +11,18 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../..');
 export const site = process.env.PIMBOLO_SITE || path.join(root, 'build/web/site');
 
-// Starts the page's server on a free port; resolves to {url, stop}.
-export function serve(dir = site) {
+// Starts the page's server on a free port; resolves to {url, stop}. env adds to the server's
+// environment (PIMBOLO_SERVE_CACHE_CONTROL: a host's own caching).
+export function serve(dir = site, env = {}) {
     return new Promise((resolve, reject) => {
-        const server = spawn('python3', [path.join(root, 'web/serve.py'), dir, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
+        const server = spawn('python3', [path.join(root, 'web/serve.py'), dir, '0'],
+            {stdio: ['ignore', 'pipe', 'inherit'], env: {...process.env, ...env}});
         server.once('error', reject);
         server.stdout.once('data', (data) => {
             resolve({
                 url: String(data).trim(),
                 stop: () => new Promise((done) => {
-                    if (server.exitCode !== null) return done();
+                    if (server.exitCode !== null || server.signalCode !== null) return done();
                     server.once('exit', done);
                     server.kill();
                 }),
@@ -77,16 +79,39 @@ async function launchWith(browser, scale, profile) {
     return instance;
 }
 
+// One browser of each kind for all the suites of a run, each test in a context of its own; the
+// suites' last after() closes them.
+const started = new Map();
+export function browserFor(browser) {
+    if (!started.has(browser)) {
+        const launching = launch({browser});
+        launching.catch(() => started.delete(browser));  // a browser that would not start is tried again
+        started.set(browser, launching);
+    }
+    return started.get(browser);
+}
+export async function closeBrowsers() {
+    for (const launching of started.values()) await (await launching.catch(() => null))?.close();
+    started.clear();
+}
+
 // Opens the game and waits until its window is up; collects the console's errors and the page's.
 // With ownProfile the page uses the browser's profile itself (an app is installed only from there).
-export async function openGame(browser, url, {beforeLoad, ownProfile = false} = {}) {
+export async function openGame(browser, url, {beforeLoad, ownProfile = false, viewport} = {}) {
     // Otherwise a context of its own: no service worker or cache left behind by another test.
     const context = ownProfile ? browser.defaultBrowserContext() : await browser.createBrowserContext();
     const page = await context.newPage();
+    if (viewport) await page.setViewport(viewport);
     if (!ownProfile) page.once('close', () => { context.close().catch(() => {}); });
     const errors = [];
     page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
     page.on('pageerror', (error) => errors.push(String(error)));
+    // The server sends a strict security policy; anything it blocks is an error of the page.
+    await page.evaluateOnNewDocument(() => {
+        addEventListener('securitypolicyviolation', (event) => {
+            console.error(`blocked by the security policy: ${event.effectiveDirective} ${event.blockedURI}`);
+        });
+    });
     if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
     await page.goto(url, {waitUntil: 'load'});
     await page.waitForFunction(() => document.body.classList.contains('ready') && document.fonts.status === 'loaded');

@@ -1,9 +1,11 @@
 // page.test.mjs: the game page in real headless Chromium and Firefox, driven with real mouse and key events.
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
+import {inflateSync} from 'node:zlib';
 import path from 'node:path';
 import {after, before, describe, it} from 'node:test';
-import {facts, launch, openGame, root, serve} from './harness.mjs';
+import {browserFor, closeBrowsers, facts, openGame, root, serve} from './harness.mjs';
+import './hosting.mjs';  // the page on a host: deploys, headers, failures to start
 
 const codePoints = (text) => [...text].map((c) => 'U+' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0'));
 const sameText = (actual, expected, what) => assert.deepEqual(codePoints(actual), codePoints(expected), what);
@@ -11,7 +13,7 @@ const part = (role, ball = 0) => facts.parts.find((p) => p.role === role && p.ba
 
 let server;
 before(async () => { server = await serve(); });
-after(async () => { await server.stop(); });
+after(async () => { await server.stop(); await closeBrowsers(); });
 
 // Where a part is now, relative to Form1, in CSS pixels.
 function rectOf(page, id) {
@@ -99,25 +101,43 @@ function storedPicture(file) {
     return rows;
 }
 
-// A screenshot of a page rectangle, as device pixels.
+// A screenshot of a page rectangle (or of the whole view), as device pixels: the browsers' PNG
+// (8 bits per channel, RGB or RGBA, not interlaced) decoded here.
 async function screenPixels(page, clip) {
-    const png = await page.screenshot({clip, encoding: 'base64'});
-    return page.evaluate(async (png) => {
-        const image = new Image();
-        image.src = 'data:image/png;base64,' + png;
-        await image.decode();
-        const canvas = new OffscreenCanvas(image.width, image.height);
-        const context = canvas.getContext('2d');
-        context.drawImage(image, 0, 0);
-        return {width: image.width, height: image.height,
-                data: Array.from(context.getImageData(0, 0, image.width, image.height).data)};
-    }, png);
+    const png = Buffer.from(await page.screenshot(clip ? {clip, encoding: 'base64'} : {encoding: 'base64'}), 'base64');
+    const width = png.readUInt32BE(16), height = png.readUInt32BE(20), kind = png[25];
+    assert.ok(png[24] === 8 && (kind === 2 || kind === 6) && png[28] === 0, 'an 8-bit RGB(A) PNG');
+    const chunks = [];
+    for (let at = 8; at < png.length;) {
+        const length = png.readUInt32BE(at), type = png.toString('latin1', at + 4, at + 8);
+        if (type === 'IDAT') chunks.push(png.subarray(at + 8, at + 8 + length));
+        at += 12 + length;
+    }
+    const raw = inflateSync(Buffer.concat(chunks));
+    const channels = kind === 6 ? 4 : 3, stride = width * channels;
+    const rows = Buffer.alloc(height * stride);
+    for (let y = 0; y < height; y++) {
+        const filter = raw[y * (stride + 1)];
+        for (let i = 0; i < stride; i++) {
+            const x = raw[y * (stride + 1) + 1 + i];
+            const a = i >= channels ? rows[y * stride + i - channels] : 0;
+            const b = y > 0 ? rows[(y - 1) * stride + i] : 0;
+            const c = i >= channels && y > 0 ? rows[(y - 1) * stride + i - channels] : 0;
+            const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+            const predicted = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+            rows[y * stride + i] = (x + predicted) & 255;
+        }
+    }
+    const data = new Uint8Array(width * height * 4);
+    for (let i = 0, j = 0; i < rows.length; i += channels, j += 4) {
+        data[j] = rows[i]; data[j + 1] = rows[i + 1]; data[j + 2] = rows[i + 2]; data[j + 3] = 255;
+    }
+    return {width, height, data};
 }
 
 for (const browserName of ['chromium', 'firefox']) describe(`the page in ${browserName}`, () => {
     let browser;
-    before(async () => { browser = await launch({browser: browserName}); });
-    after(async () => { await browser.close(); });
+    before(async () => { browser = await browserFor(browserName); });
 
     it('builds the window from the layout table: places, stacking, captions, hints and fonts', async () => {
         const {page, errors} = await openGame(browser, server.url);
@@ -226,6 +246,16 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         assert.ok(box.focused, 'OK has the focus');
         assert.ok(Math.abs(box.centre.x - box.viewport.x) <= 1 && Math.abs(box.centre.y - box.viewport.y) <= 1,
             JSON.stringify(box));
+        // Tab and Shift+Tab keep the focus on OK: the browser never takes it to its own toolbar,
+        // from where Enter and Escape would no longer reach the box.
+        await page.evaluate(() => {
+            window.tabsKept = [];
+            addEventListener('keydown', (event) => { if (event.key === 'Tab') window.tabsKept.push(event.defaultPrevented); });
+        });
+        await page.keyboard.press('Tab');
+        await page.keyboard.down('Shift'); await page.keyboard.press('Tab'); await page.keyboard.up('Shift');
+        assert.deepEqual(await page.evaluate(() => window.tabsKept), [true, true], 'Tab and Shift+Tab stay in the box');
+        assert.equal(await page.evaluate(() => document.activeElement === document.querySelector('#box button')), true, 'OK keeps the focus');
         // While the box is open the window takes no input.
         await click(page, part('StartButton').name);
         await click(page, part('Ball', 2).name);
@@ -492,8 +522,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
 
 describe('the page offline and as an app', () => {
     let browser;
-    before(async () => { browser = await launch(); });
-    after(async () => { await browser.close(); });
+    before(async () => { browser = await browserFor('chromium'); });
 
     it('plays offline after its first visit, and can be installed', async () => {
         const own = await serve();
@@ -524,11 +553,10 @@ describe('the page offline and as an app', () => {
 for (const [browserName, scale] of [['chromium', 1], ['chromium', 2], ['firefox', 1], ['firefox', 2]]) {
     describe(`the pictures in ${browserName} at a device-pixel ratio of ${scale}`, () => {
         let browser;
-        before(async () => { browser = await launch({browser: browserName, scale}); });
-        after(async () => { await browser.close(); });
+        before(async () => { browser = await browserFor(browserName); });
 
         it('draws every ball pixel exactly, white see-through, and the floor solid', async () => {
-            const {page, errors} = await openGame(browser, server.url);
+            const {page, errors} = await openGame(browser, server.url, {viewport: {width: 800, height: 600, deviceScaleFactor: scale}});
             const origin = await page.$eval('#Form1', (e) => { const r = e.getBoundingClientRect(); return {x: r.left, y: r.top}; });
             const background = (await screenPixels(page, {x: origin.x + 2, y: origin.y + 2, width: 1, height: 1})).data.slice(0, 3);
             for (const p of facts.parts.filter((p) => p.role === 'Ball' || p.role === 'FloorBar')) {
@@ -545,7 +573,7 @@ for (const [browserName, scale] of [['chromium', 1], ['chromium', 2], ['firefox'
                         const source = stored[sy][sx];
                         const expected = p.transparent && source.join() === key ? background : source;
                         const at = (y * shot.width + x) * 4;
-                        const got = shot.data.slice(at, at + 3);
+                        const got = Array.from(shot.data.slice(at, at + 3));
                         if (got.join() !== expected.join()) {
                             if (!wrong) first = `${p.name} (${x},${y}): ${got} for ${expected}`;
                             wrong++;
@@ -559,3 +587,93 @@ for (const [browserName, scale] of [['chromium', 1], ['chromium', 2], ['firefox'
         });
     });
 }
+
+// Zoom as the browser does it (its device-pixel ratio and, with it, a view of fewer CSS pixels in
+// a 1200×780 window) and small views: the window is drawn with a whole number of device pixels
+// for each of its pixels, so every ball is crisp and one shape at any height.
+const zoomRows = [
+    {what: 'zoomed to 110 %', zoom: 1.1, pixels: 1},
+    {what: 'zoomed to 175 %', zoom: 1.75, pixels: 2},
+    {what: 'zoomed to 250 %', zoom: 2.5, pixels: 2},
+    {what: 'a phone\'s screen', view: {width: 390, height: 844, deviceScaleFactor: 3}, pixels: 2},
+    {what: 'a window smaller than the game', view: {width: 400, height: 300, deviceScaleFactor: 1}, pixels: 1, scrolls: true},
+    // High contrast: the window keeps its edge and the balls their outlines.
+    {what: 'forced colours', view: {width: 800, height: 600, deviceScaleFactor: 1}, pixels: 1, forced: true},
+];
+
+for (const browserName of ['chromium', 'firefox']) describe(`the window in ${browserName} at any zoom`, () => {
+    let browser;
+    before(async () => { browser = await browserFor(browserName); });
+
+    for (const row of zoomRows) it(`${row.what}: ${row.pixels} device pixels for each pixel of the balls`, {
+        skip: row.forced && browserName !== 'chromium' && 'forced colours are emulated through Chromium\'s DevTools protocol',
+    }, async () => {
+        const viewport = row.view ?? {width: Math.round(1200 / row.zoom), height: Math.round(780 / row.zoom), deviceScaleFactor: row.zoom};
+        const {page, errors} = await openGame(browser, server.url, {viewport});
+        if (row.forced) {
+            const session = await page.createCDPSession();
+            await session.send('Emulation.setEmulatedMedia', {features: [{name: 'forced-colors', value: 'active'}]});
+            assert.ok(await page.evaluate(() => matchMedia('(forced-colors: active)').matches));
+        }
+        const ratio = viewport.deviceScaleFactor;
+        const form = await page.$eval('#Form1', (e) => e.getBoundingClientRect().toJSON());
+        const scale = row.pixels / ratio;
+        assert.ok(Math.abs(form.width - facts.form.width * scale) < 0.01, `window ${form.width} CSS px wide`);
+        const scrolls = await page.evaluate(() => document.documentElement.scrollWidth > innerWidth || document.documentElement.scrollHeight > innerHeight);
+        assert.equal(scrolls, Boolean(row.scrolls), 'the page scrolls only where the window does not fit');
+        if (!row.scrolls) {
+            assert.ok(form.left >= 0 && form.top >= 0 && form.right <= viewport.width && form.bottom <= viewport.height, JSON.stringify(form));
+        }
+        const balls = facts.parts.filter((p) => p.role === 'Ball');
+        for (const shift of [0, 1]) {
+            // Every ball at a height of its own between the instructions and the floor, then all one
+            // pixel lower; a page that scrolls is scrolled to them.
+            await page.evaluate((balls, shift) => {
+                for (const b of balls) document.getElementById(b.name).style.top = (120 + 19 * b.ball + shift) + 'px';
+                scrollTo(0, document.documentElement.scrollHeight);
+            }, balls, shift);
+            const shot = await screenPixels(page, null);
+            const pixel = (x, y) => Array.from(shot.data.slice((y * shot.width + x) * 4, (y * shot.width + x) * 4 + 3)).join();
+            const rects = await page.evaluate((ids) => ids.map((id) => document.getElementById(id).getBoundingClientRect().toJSON()),
+                ['Form1', ...balls.map((b) => b.name)]);
+            const formAt = {x: rects[0].left * ratio, y: rects[0].top * ratio};
+            assert.ok(Math.abs(formAt.x - Math.round(formAt.x)) < 0.02 && Math.abs(formAt.y - Math.round(formAt.y)) < 0.02,
+                `the window starts on a device pixel: ${JSON.stringify(formAt)}`);
+            const background = pixel(Math.round(formAt.x) + 2 * row.pixels, Math.round(formAt.y) + 2 * row.pixels);
+            assert.equal(pixel(Math.round(formAt.x) - 1, Math.round(formAt.y) + 40), '44,62,71', 'the window\'s edge');
+            balls.forEach((b, i) => {
+                const r = rects[i + 1];
+                const x0 = Math.round(r.left * ratio), y0 = Math.round(r.top * ratio);
+                assert.ok(Math.abs(r.left * ratio - x0) < 0.02 && Math.abs(r.top * ratio - y0) < 0.02, `${b.name} on device pixels`);
+                const stored = storedPicture(b.picture);
+                const key = stored[stored.length - 1][0].join();
+                let wrong = 0, first = '';
+                for (let y = 0; y < b.height * row.pixels; y++) {
+                    for (let x = 0; x < b.width * row.pixels; x++) {
+                        const source = stored[Math.floor(y / row.pixels)][Math.floor(x / row.pixels)].join();
+                        const expected = source === key ? background : source;
+                        const got = pixel(x0 + x, y0 + y);
+                        if (got !== expected) {
+                            if (!wrong) first = `${b.name} at top ${120 + 19 * b.ball + shift} (${x},${y}): ${got} for ${expected}`;
+                            wrong++;
+                        }
+                    }
+                }
+                assert.equal(wrong, 0, first);
+            });
+        }
+        // The pointer still lands where the ball is drawn, the page scrolled to what it clicks.
+        await watchTicks(page);
+        await page.evaluate((balls) => { for (const b of balls) document.getElementById(b.name).style.top = b.top + 'px'; }, balls);
+        const seen = (id) => page.$eval('#' + id, (e) => e.scrollIntoView({block: 'nearest', inline: 'nearest'}));
+        await seen(part('StartButton').name);
+        await click(page, part('StartButton').name);
+        await nextTicks(page);
+        await seen(part('Ball', 3).name);
+        await click(page, part('Ball', 3).name);
+        await nextTicks(page);
+        sameText(await label1(page), facts.countTexts[1], 'a click on the drawn ball');
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+});
