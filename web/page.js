@@ -216,15 +216,16 @@ mergeInto(LibraryManager.library, {
             Page.stopTimer();
         },
 
-        keys: new Map(),  // the browser's key names, as the C++ side binds them, to its numbers
+        keys: {},  // the browser's key names, as the C++ side binds them, to its numbers
 
         // What the keys do is the C++ side's to say; it moves the focus itself and names the button
         // to click, if any. A click is left for after it returns, so that the box a click may open
         // is opened by a call from the page, not from inside another call.
         onKey: function(event) {
             if (!Page.live()) return;
-            const key = Page.keys.has(event.code) ? Page.keys.get(event.code) : Page.keys.get(event.key);
-            if (key === undefined) return;
+            const name = Object.hasOwn(Page.keys, event.code) ? event.code : event.key;
+            if (!Object.hasOwn(Page.keys, name)) return;
+            const key = Page.keys[name];
             const click = _pimbolo_key(Page.form, key, event.shiftKey, event.ctrlKey, event.altKey, event.metaKey,
                                        event.repeat);
             if (click < 0) return;  // the focused button's own: pressed, and clicked when let go
@@ -254,7 +255,7 @@ mergeInto(LibraryManager.library, {
 
     pimbolo_page_bind_key__deps: ['$Page'],
     pimbolo_page_bind_key: function(key, name, length) {
-        Page.keys.set(UTF8ToString(name, length), key);
+        Page.keys[UTF8ToString(name, length)] = key;
     },
 
     pimbolo_page_bind_label__deps: ['$Page'],
