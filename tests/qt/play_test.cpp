@@ -82,7 +82,7 @@ constexpr KeyPress kBackTab{"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier};  /
 enum class Mouse { Press, Move, Release };
 struct MouseStep {
     Mouse what;
-    int ball;  // 0: a point off every ball
+    int ball;  // 0 and -1: two points off every ball, far enough apart to make no double-click
 };
 
 }  // namespace
@@ -213,8 +213,8 @@ private slots:
         QTest::newRow("press on a ball, leave it, release")
             << QList<MouseStep>{{M::Press, 4}, {M::Move, 0}, {M::Release, 0}} << 0;
         QTest::newRow("press on a ball, leave, release; then press off it and release on it")
-            << QList<MouseStep>{{M::Press, 4}, {M::Move, 0}, {M::Release, 0},
-                                {M::Press, 0}, {M::Move, 4}, {M::Release, 4}}
+            << QList<MouseStep>{{M::Press, 4},  {M::Move, 0}, {M::Release, 0},
+                                {M::Press, -1}, {M::Move, 4}, {M::Release, 4}}
             << 0;
         QTest::newRow("press on a ball, leave it and come back, release")
             << QList<MouseStep>{{M::Press, 4}, {M::Move, 0}, {M::Move, 4}, {M::Release, 4}} << 1;
@@ -228,7 +228,7 @@ private slots:
         QVERIFY(first.left() > 4);
         const QPoint off(first.left() - 4, first.center().y());  // left of every ball
         for (const MouseStep& step : steps) {
-            const QPoint at = step.ball == 0 ? off : ballRect(step.ball).center();
+            const QPoint at = step.ball == 0 ? off : step.ball < 0 ? off - QPoint(0, 40) : ballRect(step.ball).center();
             switch (step.what) {
             case Mouse::Press: QTest::mousePress(window(), Qt::LeftButton, {}, at); break;
             case Mouse::Move: QTest::mouseMove(window(), at); break;
@@ -366,6 +366,8 @@ private slots:
             QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
             QVERIFY(!form->timer1().isEnabled());
             QVERIFY(!focusIsOnAButton());  // back where it was: on the window, as Start was disabled
+            form->activateWindow();  // a style marks the focus in an active window only
+            QVERIFY(QTest::qWaitForWindowActive(form.get()));
         }
         const bool wasRunning = form->timer1().isEnabled();
         QWidget* const focusBefore = form->focusWidget();
