@@ -120,7 +120,9 @@ void Form1::run(Handler&& handler) {
     }
 }
 
+// The box takes the mouse: a ball pressed when it opens gets no release here.
 void Form1::showBox(std::string_view text, QMessageBox::Icon icon) {
+    for (Picture* ball : balls_) ball->captureLost();
     midend_.aroundBox([&] { showModalMessage(this, title_, text, icon); });
 }
 
@@ -154,9 +156,9 @@ void Form1::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool Form1::event(QEvent* event) {
-    // A box opened over the window, or another window took it over, while a ball was pressed:
-    // that press will get no release here.
-    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowDeactivate) {
+    // Another window took the window over while a ball was pressed: that press will get no release
+    // here.
+    if (event->type() == QEvent::WindowDeactivate) {
         for (Picture* ball : balls_) ball->captureLost();
     }
     return QWidget::event(event);

@@ -17,7 +17,9 @@
 #include "form1.h"
 #include "messagebox.h"
 #include "parts.h"
+#include "pimbolo/display_text.h"
 #include "pimbolo/form1_layout.h"
+#include "pimbolo/shown_texts.h"
 #include "pimbolo/texts.h"
 #include "wtext.h"
 
@@ -74,15 +76,11 @@ std::wstring textOf(HWND hwnd) {
 
 std::wstring number(long n) { return std::to_wstring(n); }
 
-// A game text as a Windows control holds it: each of the game's lone carriage returns a CR LF.
-std::wstring withCrLf(std::string_view text) {
-    std::wstring shown;
-    for (wchar_t c : win32::widen(text)) {
-        shown += c;
-        if (c == L'\r') shown += L'\n';
-    }
-    return shown;
-}
+// A game text as a Windows control holds it.
+std::wstring withCrLf(std::string_view text) { return win32::widen(pimbolo::displayLines(text, "\r\n")); }
+
+// The count as Label1 shows it.
+std::wstring countShown(std::int32_t clicks) { return win32::widen(pimbolo::countText(clicks)); }
 
 // ---- the program under test
 
@@ -323,25 +321,26 @@ void windowAsLaidOut(const std::wstring& exe) {
     check(g.exitedWith0(), "the close button ends the idle program with status 0");
 }
 
+// The centre of a ball where the layout puts it, in client pixels at 96 dpi.
+POINT centreOf(int ball) {
+    const lay::Rect& place = lay::partFor(Role::Ball, ball).place;
+    return {place.left + place.width / 2, place.top + place.height / 2};
+}
+
 // One check that the real mouse reaches the click rule (the rule's own table is the core's): a
 // click on a see-through corner launches the ball, and a quick double-click on another counts once.
 void realMouseReachesTheClickRule(const std::wstring& exe) {
     Game g = start(exe);
     if (g.form == nullptr) return;
     g.startAGame();
-    mouseClick(g, {8 + 1, 280 + 1});  // the top-left corner of ball 1, which shows the background
-    check(waitFor([&] { return g.top(1) < 280 - 14; }), "a real click on a see-through corner launches the ball",
+    const lay::Rect& ball1 = lay::partFor(Role::Ball, 1).place;
+    mouseClick(g, {ball1.left + 1, ball1.top + 1});  // the top-left corner of ball 1, which shows the background
+    check(waitFor([&] { return g.top(1) < ball1.top - 14; }), "a real click on a see-through corner launches the ball",
           number(g.top(1)));
-    sendMouse(onScreen(g, {48 + 16, 280 + 16}),
+    sendMouse(onScreen(g, centreOf(2)),
               {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
-    check(waitFor([&] { return g.count() == L"2 回"; }), "a real double-click counts once", g.count());
+    check(waitFor([&] { return g.count() == countShown(2); }), "a real double-click counts once", g.count());
     g.end();
-}
-
-// The centre of a ball where the layout puts it, in client pixels at 96 dpi.
-POINT centreOf(int ball) {
-    const lay::Rect& place = lay::partFor(Role::Ball, ball).place;
-    return {place.left + place.width / 2, place.top + place.height / 2};
 }
 
 // The real mouse, step by step, on a ball that is still at rest: a press counts on the ball it
@@ -454,13 +453,14 @@ void aGameToItsBoxes(const std::wstring& exe) {
         check(v.buttons == std::vector<std::wstring>{L"OK"} && !v.icon, "one OK button and no icon");
         check(v.centred && v.onScreen, "the box is centred on the screen and wholly on it");
         check(!IsWindowEnabled(g.form), "the window takes no input while the box is open");
-        mouseClick(g, {88 + 16, 280 + 16});  // ball 3: it must not count (the count below stays 4)
-        mouseClick(g, {392 + 48, 40 + 16});  // Start
+        mouseClick(g, centreOf(3));  // it must not count (the count below stays 4)
+        const lay::Rect& start = lay::partFor(Role::StartButton).place;
+        mouseClick(g, {start.left + start.width / 2, start.top + start.height / 2});
         PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0);
         check(waitFor([&] { return g.box() == nullptr; }), "Escape closes the box");
     }
     check(waitFor([&] { return IsWindowEnabled(g.part(Role::StartButton)) != FALSE; }), "Start is enabled again");
-    check(g.count() == L"4 回", "the count of the last tick stays", g.count());
+    check(g.count() == countShown(4), "the count of the last tick stays", g.count());
 
     g.startAGame();
     for (int i = 0; i < 21; ++i) g.click(1);
@@ -554,7 +554,8 @@ void movedBallsLeaveTheirOldPlacesClean(const std::wstring& exe) {
     DeleteObject(strip);
     DeleteDC(memory);
     ReleaseDC(g.form, window);
-    check(g.top(1) < 280 - 100, "the balls rose while they were watched", number(g.top(1)));
+    check(g.top(1) < lay::partFor(Role::Ball, 1).place.top - 100, "the balls rose while they were watched",
+          number(g.top(1)));
     check(frames > 100 && twice == 0, "no frame shows a moving ball in two places",
           number(twice) + L" of " + number(frames) + L" frames, " + number(worst) + L" rows");
     g.end();
@@ -691,8 +692,8 @@ void twiceAsLargeAt192Dpi(const std::wstring& exe) {
     if (g.form == nullptr) return;
     RECT client;
     GetClientRect(g.form, &client);
-    check(client.right == 1016 && client.bottom == 740, "the client area is 1016x740",
-          number(client.right) + L"x" + number(client.bottom));
+    check(client.right == 2 * lay::kForm1.clientWidth && client.bottom == 2 * lay::kForm1.clientHeight,
+          "the client area is twice the layout's", number(client.right) + L"x" + number(client.bottom));
     const RECT ball = g.place(g.ball(1)), bar = g.place(g.part(Role::FloorBar));
     check(ball.left == 16 && ball.top == 560 && ball.right == 80 && ball.bottom == 624 && bar.left == 0 &&
               bar.top == 672 && bar.right == 802 && bar.bottom == 738,
@@ -823,12 +824,14 @@ void aMovedBallIsDrawnAtOnce() {
     win32::Form1::registerClasses(instance);
     win32::Form1 form(instance, L"Driver");
     form.show(SW_SHOWNORMAL);
+    form.hideLabel2();  // as Start does: it would cover the risen ball
     pumpUntil([] { return false; }, 300);  // the first paint done
     const lay::Rect& place = lay::partFor(Role::Ball, 1).place;
     const int risen = place.top - 2 * place.height;
-    // The window's own pixels, its balls' included, as a strip of ball 1's columns.
+    // The window's own pixels, its balls' included (so without clipping its children, as its style
+    // would), as a strip of ball 1's columns.
     const int rows = place.top + place.height;
-    HDC window = GetDC(form.handle());
+    HDC window = GetDCEx(form.handle(), nullptr, DCX_CACHE);
     HDC memory = CreateCompatibleDC(window);
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), place.width, -rows, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -860,18 +863,8 @@ void aMovedBallIsDrawnAtOnce() {
 
 // Every character the game shows, its fixed captions and hints included.
 std::wstring everyGameText() {
-    std::string all(pimbolo::kInstructions);
-    all += pimbolo::kIdleBallWarning;
-    all += pimbolo::kTimerRefused;
-    all += pimbolo::countText(1234567890);
-    all += lay::kForm1.caption;
-    for (int count = -1; count <= 81; ++count) all += pimbolo::verdictFor(count);
-    for (const lay::Part& part : lay::kParts) {
-        all += part.caption;
-        all += part.hint;
-    }
     std::wstring shown;
-    for (wchar_t c : win32::widen(all)) {
+    for (wchar_t c : win32::widen(lay::everyShownText())) {
         if (c != L'\r') shown += c;
     }
     return shown;
