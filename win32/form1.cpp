@@ -251,11 +251,6 @@ void Form1::setBallTop(int ball, int top) {
 void Form1::setButton1Enabled(bool enabled) { midend_.setEnabled(Focus::Button1, enabled); }
 void Form1::enableButton2() { midend_.setEnabled(Focus::Button2, true); }
 
-void Form1::setTimer1Enabled(bool enabled) { timer1_.setEnabled(enabled); }
-void Form1::setTimer1Interval(int milliseconds) { timer1_.setInterval(milliseconds); }
-void Form1::setLabel1Text(std::string_view text) { label1_->setCaption(text); }
-void Form1::setLabel2Text(std::string_view text) { label2_->setCaption(text); }
-void Form1::hideLabel2() { label2_->hide(); }
 void Form1::showMessage(std::string_view text) { showBox(text, 0); }
 
 }  // namespace win32

@@ -41,12 +41,12 @@ public:
     void setBallTop(int ball, int top) override;
     void setButton1Enabled(bool enabled) override;
     void enableButton2() override;
-    void setTimer1Enabled(bool enabled) override;
-    void setTimer1Interval(int milliseconds) override;
+    void setTimer1Enabled(bool enabled) override { timer1_.setEnabled(enabled); }
+    void setTimer1Interval(int milliseconds) override { timer1_.setInterval(milliseconds); }
     bool timer1Enabled() const override { return timer1_.isEnabled(); }
-    void setLabel1Text(std::string_view text) override;
-    void setLabel2Text(std::string_view text) override;
-    void hideLabel2() override;
+    void setLabel1Text(std::string_view text) override { label1_->setCaption(text); }
+    void setLabel2Text(std::string_view text) override { label2_->setCaption(text); }
+    void hideLabel2() override { label2_->hide(); }
     void showMessage(std::string_view text) override;
 
     const pimbolo::TForm1& rules() const { return rules_; }

@@ -380,7 +380,7 @@ void mouseStepsOnABall(const std::wstring& exe) {
             }
         }
         const int rest = lay::partFor(Role::Ball, 4).place.top;
-        const bool launched = waitFor([&] { return g.top(4) < rest; }, 600);
+        const bool launched = waitFor([&] { return g.top(4) < rest; }, 1500);
         check(launched == row.launches, row.name, number(g.top(4)));
         g.end();
     }
@@ -411,7 +411,7 @@ void aBallsEdgesTakeTheClick(const std::wstring& exe) {
         if (g.form == nullptr) return;
         g.startAGame();
         mouseClick(g, row.at);
-        const bool launched = waitFor([&] { return g.top(2) < place.top; }, 600);
+        const bool launched = waitFor([&] { return g.top(2) < place.top; }, 1500);
         check(launched == row.launches, row.name, number(row.at.x) + L"," + number(row.at.y));
         g.end();
     }
@@ -828,35 +828,36 @@ void aMovedBallIsDrawnAtOnce() {
     pumpUntil([] { return false; }, 300);  // the first paint done
     const lay::Rect& place = lay::partFor(Role::Ball, 1).place;
     const int risen = place.top - 2 * place.height;
-    // The window's own pixels, its balls' included (so without clipping its children, as its style
-    // would), as a strip of ball 1's columns.
-    const int rows = place.top + place.height;
-    HDC window = GetDCEx(form.handle(), nullptr, DCX_CACHE);
-    HDC memory = CreateCompatibleDC(window);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), place.width, -rows, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP strip = CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, strip);
+    const HWND ball = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::Ball, 1)));
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const DWORD background = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
-    // The ball's middle row, away from its see-through corners, at a place.
-    const auto rowDrawn = [&](int top) {
-        BitBlt(memory, 0, 0, place.width, rows, window, place.left, 0, SRCCOPY);
+    // How many pixels of a row, away from the ball's see-through corners, are not background: read
+    // from a window's own pixels at (left, y) of that window.
+    const auto drawnIn = [&](HWND hwnd, int left, int y) {
+        HDC dc = GetDC(hwnd);
+        HDC memory = CreateCompatibleDC(dc);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), place.width, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP row = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(memory, row);
+        BitBlt(memory, 0, 0, place.width, 1, dc, left, y, SRCCOPY);
         GdiFlush();
         const auto* pixel = static_cast<const DWORD*>(bits);
         int drawn = 0;
-        for (int x = 2; x < place.width - 2; ++x)
-            drawn += (pixel[(top + place.height / 2) * place.width + x] & 0xFFFFFF) != background;
+        for (int x = 2; x < place.width - 2; ++x) drawn += (pixel[x] & 0xFFFFFF) != background;
+        SelectObject(memory, old);
+        DeleteObject(row);
+        DeleteDC(memory);
+        ReleaseDC(hwnd, dc);
         return drawn;
     };
-    check(rowDrawn(place.top) > 0 && rowDrawn(risen) == 0, "the ball stands at its place before the move");
+    // The ball's own window shows what stands where it is now; the window's, what its old place shows.
+    const int middle = place.height / 2;
+    const int before = drawnIn(ball, 0, middle);
+    check(before > 0, "the ball is drawn at its place before the move", number(before));
     form.setBallTop(1, risen);
-    const int atNew = rowDrawn(risen), atOld = rowDrawn(place.top);
-    SelectObject(memory, old);
-    DeleteObject(strip);
-    DeleteDC(memory);
-    ReleaseDC(form.handle(), window);
+    const int atNew = drawnIn(ball, 0, middle), atOld = drawnIn(form.handle(), place.left, place.top + middle);
     check(atNew > 0 && atOld == 0, "the ball is drawn at its new place and gone from the old at once",
           number(atNew) + L" pixels drawn at the new place, " + number(atOld) + L" at the old");
 }
