@@ -26,26 +26,31 @@ namespace {
 
 std::size_t index(int ball) { return static_cast<std::size_t>(ball - 1); }
 
-// The keys the game's focus rules decide; others (and these with Ctrl or Alt) are Qt's own.
-std::optional<Key> keyOf(const QKeyEvent& event) {
-    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+// The keys the game has a rule for; the rule itself is the midend's.
+std::optional<pimbolo::KeyPress> keyOf(const QKeyEvent& event) {
+    std::optional<Key> key;
     switch (event.key()) {
-    case Qt::Key_Space: return modifiers == Qt::NoModifier ? std::optional(Key::Space) : std::nullopt;
-    case Qt::Key_Return: return modifiers == Qt::NoModifier ? std::optional(Key::Return) : std::nullopt;
-    case Qt::Key_Enter: return modifiers == Qt::NoModifier ? std::optional(Key::KeypadEnter) : std::nullopt;
-    case Qt::Key_Tab: return modifiers == Qt::NoModifier ? std::optional(Key::Tab) : std::nullopt;
-    case Qt::Key_Backtab: return (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier ? std::optional(Key::BackTab)
-                                                                                     : std::nullopt;
+    case Qt::Key_Space: key = Key::Space; break;
+    case Qt::Key_Return: key = Key::Return; break;
+    case Qt::Key_Enter: key = Key::KeypadEnter; break;
+    case Qt::Key_Tab: key = Key::Tab; break;
+    case Qt::Key_Backtab: key = Key::BackTab; break;
     default: return std::nullopt;
     }
+    const Qt::KeyboardModifiers held = event.modifiers();
+    return pimbolo::KeyPress{*key,
+                             event.isAutoRepeat(),
+                             {.shift = held.testFlag(Qt::ShiftModifier),
+                              .control = held.testFlag(Qt::ControlModifier),
+                              .alt = held.testFlag(Qt::AltModifier),
+                              .system = held.testFlag(Qt::MetaModifier)}};
 }
 
 }  // namespace
 
 Form1::Form1(QString applicationTitle, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       title_(std::move(applicationTitle)),
       timer1_(lay::kTimer1.intervalMs, this) {
     setObjectName(qtext(lay::kForm1.name));
@@ -59,7 +64,8 @@ Form1::Form1(QString applicationTitle, QWidget* parent)
     // Created in the table's order, so a later part lies above an earlier one.
     for (std::size_t i = 0; i < lay::kParts.size(); ++i) widgets_[i] = makePart(lay::kParts[i]);
     setTabOrder(button1_, button2_);
-    for (QObject* keys : {static_cast<QObject*>(this), static_cast<QObject*>(button1_), static_cast<QObject*>(button2_)}) {
+    for (QObject* keys :
+         {static_cast<QObject*>(this), static_cast<QObject*>(button1_), static_cast<QObject*>(button2_)}) {
         keys->installEventFilter(this);
     }
     button1_->setFocus();
@@ -114,11 +120,10 @@ void Form1::run(Handler&& handler) {
     }
 }
 
+// The box takes the mouse: a ball pressed when it opens gets no release here.
 void Form1::showBox(std::string_view text, QMessageBox::Icon icon) {
-    focus_.focusOn(focusNow());
-    focus_.boxOpening();
-    showModalMessage(this, title_, text, icon);
-    giveFocus(focus_.boxClosed());
+    for (Picture* ball : balls_) ball->captureLost();
+    midend_.aroundBox([&] { showModalMessage(this, title_, text, icon); });
 }
 
 // The mouse on the balls. Qt hands a mouse event to the part under the pointer rounded to whole
@@ -150,15 +155,10 @@ void Form1::mouseReleaseEvent(QMouseEvent* event) {
     for (Picture* ball : balls_) ball->release(event->button(), event->scenePosition());
 }
 
-void Form1::leaveEvent(QEvent* event) {
-    for (Picture* ball : balls_) ball->leave();
-    QWidget::leaveEvent(event);
-}
-
 bool Form1::event(QEvent* event) {
-    // A box opened over the window, or another window took it over, while a ball was pressed:
-    // that press will get no release here.
-    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowDeactivate) {
+    // Another window took the window over while a ball was pressed: that press will get no release
+    // here.
+    if (event->type() == QEvent::WindowDeactivate) {
         for (Picture* ball : balls_) ball->captureLost();
     }
     return QWidget::event(event);
@@ -171,36 +171,35 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Form1::pressKey(const QKeyEvent& event) {
-    const std::optional<Key> key = keyOf(event);
-    if (!key) return false;
-    focus_.focusOn(focusNow());
-    const pimbolo::KeyOutcome outcome = focus_.key(*key);
+    const std::optional<pimbolo::KeyPress> press = keyOf(event);
+    if (!press) return false;
+    const pimbolo::KeyOutcome outcome = midend_.key(*press);
     switch (outcome.action) {
     case pimbolo::KeyOutcome::Action::Nothing: return true;
     case pimbolo::KeyOutcome::Action::MoveFocus:
-        giveFocus(outcome.target, *key == Key::BackTab ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        giveFocus(outcome.target,
+                  press->key == Key::BackTab || press->modifiers.shift ? Qt::BacktabFocusReason : Qt::TabFocusReason);
         return true;
-    case pimbolo::KeyOutcome::Action::Press:
-        // Space is the button's own: shown pressed while held, clicked on release.
-        if (*key == Key::Space) return false;
-        if (!event.isAutoRepeat()) (outcome.target == Focus::Button1 ? button1_ : button2_)->click();
-        return true;
+    case pimbolo::KeyOutcome::Action::PressOnRelease: return false;
+    case pimbolo::KeyOutcome::Action::Press: button(outcome.target)->click(); return true;
     }
     return false;
 }
 
-Focus Form1::focusNow() const {
+PushButton* Form1::button(Focus focus) const { return focus == Focus::Button1 ? button1_ : button2_; }
+
+Focus Form1::platformFocus() const {
     const QWidget* focused = focusWidget();
     return focused == button1_ ? Focus::Button1 : focused == button2_ ? Focus::Button2 : Focus::Form;
 }
 
 // A move by Tab makes the style show its focus mark on the button.
 void Form1::giveFocus(Focus focus, Qt::FocusReason reason) {
-    QWidget* target = this;
-    if (focus == Focus::Button1) target = button1_;
-    if (focus == Focus::Button2) target = button2_;
+    QWidget* target = focus == Focus::Form ? static_cast<QWidget*>(this) : button(focus);
     if (focusWidget() != target || reason != Qt::OtherFocusReason) target->setFocus(reason);
 }
+
+void Form1::enableButton(Focus focus, bool enabled) { button(focus)->setEnabled(enabled); }
 
 // The window opens at its laid-out place when it fits there on the screen's usable area, and at
 // the nearest place where it fits whole otherwise: on a small or scaled screen the floor bar would
@@ -240,19 +239,8 @@ void Form1::setBallTop(int ball, int top) {
     picture->move(picture->x(), top);
 }
 
-// The focus leaves a button before it is disabled: Qt would pass it on to the next button, and
-// the next Space or Enter would press that one.
-void Form1::setButton1Enabled(bool enabled) {
-    focus_.focusOn(focusNow());
-    giveFocus(focus_.setEnabled(Focus::Button1, enabled));
-    button1_->setEnabled(enabled);
-}
-
-void Form1::enableButton2() {
-    focus_.setEnabled(Focus::Button2, true);
-    button2_->setEnabled(true);
-}
-
+void Form1::setButton1Enabled(bool enabled) { midend_.setEnabled(Focus::Button1, enabled); }
+void Form1::enableButton2() { midend_.setEnabled(Focus::Button2, true); }
 void Form1::setTimer1Enabled(bool enabled) { timer1_.setEnabled(enabled); }
 void Form1::setTimer1Interval(int milliseconds) { timer1_.setInterval(milliseconds); }
 void Form1::setLabel1Text(std::string_view text) { label1_->setCaption(text); }

@@ -7,9 +7,9 @@
 #include <QWidget>
 #include <array>
 
-#include "pimbolo/focus_rules.h"
 #include "pimbolo/form1_layout.h"
 #include "pimbolo/game_window.h"
+#include "pimbolo/midend.h"
 #include "pimbolo/tform1.h"
 #include "timer1.h"
 
@@ -17,7 +17,7 @@ class Label;
 class Picture;
 class PushButton;
 
-class Form1 final : public QWidget, public pimbolo::GameWindow {
+class Form1 final : public QWidget, public pimbolo::GameWindow, private pimbolo::FocusWindow {
     Q_OBJECT
 public:
     explicit Form1(QString applicationTitle, QWidget* parent = nullptr);
@@ -38,7 +38,6 @@ public:
     // Timer1's tick as the timer delivers it; for harnesses that watch or time the ticks.
     void timer1Tick();
     Timer1& timer1() { return timer1_; }
-    const QString& applicationTitle() const { return title_; }
     // The widget that plays a part of the layout.
     QWidget* widgetFor(pimbolo::layout::Role role, int ball = 0) const;
 
@@ -50,7 +49,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QWidget* makePart(const pimbolo::layout::Part& part);
@@ -60,13 +58,16 @@ private:
     void showBox(std::string_view text, QMessageBox::Icon icon);
     Picture* ballAt(QPointF at) const;
     bool pressKey(const QKeyEvent& event);
-    pimbolo::Focus focusNow() const;
-    void giveFocus(pimbolo::Focus focus, Qt::FocusReason reason = Qt::OtherFocusReason);
+    pimbolo::Focus platformFocus() const override;
+    void giveFocus(pimbolo::Focus focus) override { giveFocus(focus, Qt::OtherFocusReason); }
+    void giveFocus(pimbolo::Focus focus, Qt::FocusReason reason);
+    void enableButton(pimbolo::Focus button, bool enabled) override;
+    PushButton* button(pimbolo::Focus focus) const;
     void keepOnScreen();
 
     QString title_;
     pimbolo::TForm1 rules_{*this};
-    pimbolo::FocusRules focus_;
+    pimbolo::Midend midend_{*this};
     Timer1 timer1_;
     std::array<QWidget*, pimbolo::layout::kParts.size()> widgets_{};  // in the table's order
     std::array<Picture*, pimbolo::kBallCount> balls_{};
@@ -75,5 +76,5 @@ private:
     PushButton* button1_ = nullptr;
     PushButton* button2_ = nullptr;
     bool placing_ = true;  // until the window stands framed on the screen
-    QTimer settled_;       // the window manager has stopped moving the window
+    QTimer settled_;  // the window manager has stopped moving the window
 };

@@ -14,6 +14,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QRect expectedFrame() const;
     void centreOnScreen();
 };
 

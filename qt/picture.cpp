@@ -69,7 +69,6 @@ void Picture::paintEvent(QPaintEvent*) {
 
 void Picture::press(Qt::MouseButton button) { gesture_.press(buttonOf(button)); }
 void Picture::doubleClickPress(Qt::MouseButton button) { gesture_.doubleClickPress(buttonOf(button)); }
-void Picture::leave() { gesture_.leave(); }
 void Picture::captureLost() { gesture_.captureLost(); }
 
 // Checked against where the ball is drawn now: a ball that moved away from under the pointer gets

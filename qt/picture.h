@@ -19,7 +19,6 @@ public:
     void press(Qt::MouseButton button);
     void doubleClickPress(Qt::MouseButton button);
     void release(Qt::MouseButton button, QPointF at);  // emits clicked() when it completes a click
-    void leave();
     void captureLost();
 
 signals:
@@ -31,8 +30,8 @@ protected:
 private:
     const QPixmap& atDeviceSize(qreal ratio);
 
-    QImage image_;      // as stored, its key colour made see-through
-    QPixmap scaled_;    // image_ at the device size it was last drawn at
+    QImage image_;  // as stored, its key colour made see-through
+    QPixmap scaled_;  // image_ at the device size it was last drawn at
     bool stretch_;
     pimbolo::ClickGesture gesture_;
 };

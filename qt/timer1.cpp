@@ -12,8 +12,6 @@ Timer1::~Timer1() {
 void Timer1::setEnabled(bool enabled) { apply(rules_.setEnabled(enabled)); }
 void Timer1::setInterval(int milliseconds) { apply(rules_.setInterval(milliseconds)); }
 
-// A timer the system refused leaves Timer1 disabled: "enabled" with no ticks coming would leave a
-// game that can never end nor be started again.
 void Timer1::apply(pimbolo::TimerRules::Action action) {
     if (action == pimbolo::TimerRules::Action::None) return;
     if (id_ != 0) killTimer(id_);

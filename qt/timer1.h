@@ -1,6 +1,5 @@
 // timer1.h: the game's tick timer on the event loop: precise, and keeping the period rules the game
-// relies on (the same period changes nothing, a new one restarts a running wait and is only stored
-// while stopped; a late tick is not made up).
+// relies on.
 #pragma once
 
 #include <QObject>

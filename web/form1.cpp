@@ -61,7 +61,7 @@ Form1::Form1() {
 void Form1::show() {
     rules_.FormCreate();
     pimbolo_page_show(this);
-    pimbolo_page_focus(static_cast<int>(focus_.focus()));
+    giveFocus(midend_.focus());
 }
 
 template <typename Handler>
@@ -74,24 +74,33 @@ void Form1::setBallTop(int ball, int top) {
     pimbolo_page_set_top(ball, top);
 }
 
-// A disabled button that had the focus gives it to the window itself.
-void Form1::setButtonEnabled(Focus button, bool enabled) {
-    pimbolo_page_set_enabled(pageButton(button), enabled);
-    const Focus now = focus_.setEnabled(button, enabled);
-    if (!enabled) pimbolo_page_focus(static_cast<int>(now));
+void Form1::giveFocus(Focus focus) {
+    focused_ = focus;
+    pimbolo_page_focus(focus == Focus::Form ? 0 : pageButton(focus));
 }
 
-void Form1::setButton1Enabled(bool enabled) { setButtonEnabled(Focus::Button1, enabled); }
-void Form1::enableButton2() { setButtonEnabled(Focus::Button2, true); }
+void Form1::enableButton(Focus button, bool enabled) { pimbolo_page_set_enabled(pageButton(button), enabled); }
+
+int Form1::key(pimbolo::KeyPress press) {
+    const pimbolo::KeyOutcome outcome = midend_.key(press);
+    switch (outcome.action) {
+    case pimbolo::KeyOutcome::Action::Nothing: return 0;
+    case pimbolo::KeyOutcome::Action::MoveFocus: giveFocus(outcome.target); return 0;
+    case pimbolo::KeyOutcome::Action::PressOnRelease: return -1;
+    case pimbolo::KeyOutcome::Action::Press: return pageButton(outcome.target);
+    }
+    return 0;
+}
+
+void Form1::setButton1Enabled(bool enabled) { midend_.setEnabled(Focus::Button1, enabled); }
+void Form1::enableButton2() { midend_.setEnabled(Focus::Button2, true); }
 void Form1::setLabel1Text(std::string_view text) { setPageText(kCountLabel, text); }
 void Form1::setLabel2Text(std::string_view text) { setPageText(kInstructionsLabel, text); }
 void Form1::hideLabel2() { pimbolo_page_hide(kInstructionsLabel); }
 
 void Form1::showMessage(std::string_view text) {
     const std::string shown = pimbolo::displayLines(text, "\n");
-    focus_.boxOpening();
-    pimbolo_page_show_box(shown.data(), shown.size());
-    pimbolo_page_focus(static_cast<int>(focus_.boxClosed()));
+    midend_.aroundBox([&] { pimbolo_page_show_box(shown.data(), shown.size()); });
 }
 
 void Form1::ballPress(int ball, pimbolo::MouseButton button, bool secondOfDoubleClick) {

@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "pimbolo/click_gesture.h"
-#include "pimbolo/focus_rules.h"
 #include "pimbolo/form1_layout.h"
 #include "pimbolo/game_window.h"
+#include "pimbolo/midend.h"
 #include "pimbolo/tform1.h"
 #include "timer1.h"
 
-class Form1 final : public pimbolo::GameWindow {
+class Form1 final : public pimbolo::GameWindow, private pimbolo::FocusWindow {
 public:
     Form1();
     Form1(const Form1&) = delete;
@@ -37,11 +37,12 @@ public:
     // The page's events.
     void ballPress(int ball, pimbolo::MouseButton button, bool secondOfDoubleClick);
     void ballRelease(int ball, pimbolo::MouseButton button, pimbolo::PointF at);
-    void ballLeave(int ball) { gestures_[index(ball)].leave(); }
     void ballCaptureLost(int ball) { gestures_[index(ball)].captureLost(); }
     void buttonClick(pimbolo::Focus button);
-    void focusIn(pimbolo::Focus focus) { focus_.focusOn(focus); }
-    pimbolo::KeyOutcome key(pimbolo::Key key) const { return focus_.key(key); }
+    void focusIn(pimbolo::Focus focus) { focused_ = focus; }
+    // Returns the button (1 or 2) the page is to click, 0 for none, or -1 where the key is the
+    // focused button's own (the page lets the browser have it).
+    int key(pimbolo::KeyPress press);
     void timer1Tick();
 
 private:
@@ -49,12 +50,15 @@ private:
     // Runs one event's handler; an error it raises ends that handler and is shown in the box.
     template <typename Handler>
     void run(Handler&& handler);
-    void setButtonEnabled(pimbolo::Focus button, bool enabled);
+    pimbolo::Focus platformFocus() const override { return focused_; }
+    void giveFocus(pimbolo::Focus focus) override;
+    void enableButton(pimbolo::Focus button, bool enabled) override;
     void Button2Click();
 
     pimbolo::TForm1 rules_{*this};
     Timer1 timer1_{pimbolo::layout::kTimer1.intervalMs};
-    pimbolo::FocusRules focus_;
+    pimbolo::Midend midend_{*this};
+    pimbolo::Focus focused_ = midend_.focus();  // as the page's focus events report it
     std::array<pimbolo::ClickGesture, pimbolo::kBallCount> gestures_{};
     std::array<const pimbolo::layout::Part*, pimbolo::kBallCount> balls_{};
     std::array<int, pimbolo::kBallCount> tops_{};

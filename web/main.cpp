@@ -1,8 +1,11 @@
 // main.cpp: the web front end's start-up: Form1 built over the page, then the page's own event loop.
 #include <emscripten.h>
 
+#include <string_view>
 #include "form1.h"
-#include "pimbolo/focus_rules.h"
+
+#include "page.h"
+#include "pimbolo/midend.h"
 
 namespace {
 
@@ -13,6 +16,19 @@ pimbolo::MouseButton mouseButton(int button) {
     default: return pimbolo::MouseButton::Left;
     }
 }
+
+// The browser's names for the game's keys: event.key, or event.code for the keypad's Enter, whose
+// key is plain "Enter". Shift+Tab is Tab with shiftKey.
+struct PageKey {
+    pimbolo::Key key;
+    std::string_view name;
+};
+constexpr PageKey kPageKeys[] = {
+    {pimbolo::Key::KeypadEnter, "NumpadEnter"},
+    {pimbolo::Key::Space, " "},
+    {pimbolo::Key::Return, "Enter"},
+    {pimbolo::Key::Tab, "Tab"},
+};
 
 pimbolo::Focus focusPart(int focus) {
     switch (focus) {
@@ -35,23 +51,23 @@ EMSCRIPTEN_KEEPALIVE void pimbolo_ball_release(Form1* form, int ball, int button
     form->ballRelease(ball, mouseButton(button), {x, y});
 }
 
-EMSCRIPTEN_KEEPALIVE void pimbolo_ball_leave(Form1* form, int ball) { form->ballLeave(ball); }
 EMSCRIPTEN_KEEPALIVE void pimbolo_ball_capture_lost(Form1* form, int ball) { form->ballCaptureLost(ball); }
 EMSCRIPTEN_KEEPALIVE void pimbolo_button_click(Form1* form, int button) { form->buttonClick(focusPart(button)); }
 EMSCRIPTEN_KEEPALIVE void pimbolo_focus_in(Form1* form, int focus) { form->focusIn(focusPart(focus)); }
 EMSCRIPTEN_KEEPALIVE void pimbolo_tick(Form1* form) { form->timer1Tick(); }
 
-// Keys 0 Space, 1 Return, 2 keypad Enter, 3 Tab, 4 back-tab; the outcome is its action (0 nothing,
-// 1 press, 2 move the focus) times 4 plus its target (0 the window, 1 Start, 2 End).
-EMSCRIPTEN_KEEPALIVE int pimbolo_key(Form1* form, int key) {
-    const pimbolo::KeyOutcome outcome = form->key(static_cast<pimbolo::Key>(key));
-    return static_cast<int>(outcome.action) * 4 + static_cast<int>(outcome.target);
+// A key as bound by pimbolo_page_bind_key; see Form1::key for what the page does with the answer.
+EMSCRIPTEN_KEEPALIVE int pimbolo_key(Form1* form, int key, bool shift, bool control, bool alt, bool system,
+                                     bool repeat) {
+    return form->key({static_cast<pimbolo::Key>(key), repeat, {shift, control, alt, system}});
 }
 
 }  // extern "C"
 
 int main() {
     // The window lives as long as the page; the page's events reach it through the calls above.
+    for (const PageKey& key : kPageKeys)
+        pimbolo_page_bind_key(static_cast<int>(key.key), key.name.data(), key.name.size());
     auto* form = new Form1();
     form->show();
     return 0;

@@ -11,6 +11,9 @@ extern "C" {
 void pimbolo_page_bind_ball(int ball, const char* id, std::size_t idLength);
 void pimbolo_page_bind_button(int button, const char* id, std::size_t idLength);
 void pimbolo_page_bind_label(int label, const char* id, std::size_t idLength);
+// The page's name for a key (its key, or its code where the key alone cannot tell it) and the number
+// the page passes back for it.
+void pimbolo_page_bind_key(int key, const char* name, std::size_t nameLength);
 void pimbolo_page_module_file(char* buffer, int size);
 void pimbolo_page_set_title(const char* first, std::size_t firstLength, const char* rest, std::size_t restLength);
 void pimbolo_page_show(Form1* form);

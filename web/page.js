@@ -120,9 +120,6 @@ mergeInto(LibraryManager.library, {
                 if (down === ((held & mask) !== 0)) return;
                 if (down) press(event); else release(event);
             });
-            element.addEventListener('pointerleave', function() {
-                if (Page.live()) _pimbolo_ball_leave(Page.form, ball);
-            });
             const lost = function() {
                 held = 0;
                 if (Page.live()) _pimbolo_ball_capture_lost(Page.form, ball);
@@ -235,28 +232,21 @@ mergeInto(LibraryManager.library, {
             Page.stopTimer();
         },
 
-        keyCode: function(event) {
-            if (event.altKey || event.ctrlKey || event.metaKey) return -1;
-            switch (event.key) {
-            case ' ': return 0;
-            case 'Enter': return event.code === 'NumpadEnter' ? 2 : 1;
-            case 'Tab': return event.shiftKey ? 4 : 3;
-            }
-            return -1;
-        },
+        keys: {},  // the browser's key names, as the C++ side binds them, to its numbers
 
+        // What the keys do is the C++ side's to say; it moves the focus itself and names the button
+        // to click, if any. A click is left for after it returns, so that the box a click may open
+        // is opened by a call from the page, not from inside another call.
         onKey: function(event) {
             if (!Page.live()) return;
-            const key = Page.keyCode(event);
-            if (key < 0) return;
-            const outcome = _pimbolo_key(Page.form, key);
-            const action = outcome >> 2, target = outcome & 3;
-            const element = Page.focusElement(target);
-            if (action === 1 && document.activeElement === element) return;  // the button's own press
+            const name = Object.hasOwn(Page.keys, event.code) ? event.code : event.key;
+            if (!Object.hasOwn(Page.keys, name)) return;
+            const key = Page.keys[name];
+            const click = _pimbolo_key(Page.form, key, event.shiftKey, event.ctrlKey, event.altKey, event.metaKey,
+                                       event.repeat);
+            if (click < 0) return;  // the focused button's own: pressed, and clicked when let go
             event.preventDefault();
-            if (action === 0) return;
-            element.focus();
-            if (action === 1 && !event.repeat) element.click();
+            if (click > 0) Page.buttons[click].click();
         },
     },
 
@@ -277,6 +267,11 @@ mergeInto(LibraryManager.library, {
         element.addEventListener('focus', function() {
             if (Page.live()) _pimbolo_focus_in(Page.form, button);
         });
+    },
+
+    pimbolo_page_bind_key__deps: ['$Page'],
+    pimbolo_page_bind_key: function(key, name, length) {
+        Page.keys[UTF8ToString(name, length)] = key;
     },
 
     pimbolo_page_bind_label__deps: ['$Page'],

@@ -12,7 +12,9 @@
 #include "pimbolo/app_title.h"
 #include "pimbolo/display_text.h"
 #include "pimbolo/form1_layout.h"
+#include "pimbolo/shown_texts.h"
 #include "pimbolo/texts.h"
+#include "pimbolo/utf8.h"
 #include "web_texts.h"
 
 namespace lay = pimbolo::layout;
@@ -103,20 +105,10 @@ std::string applicationTitle(std::string_view moduleFile) {
     return title;
 }
 
-// Every character the game can show in its own font: the rules' texts, the layout's captions and
-// hints, the box's title and button, and the page's own notices.
+// Every character the game can show in its own font: its texts, the box's title and button, and
+// the page's own notices.
 std::string shownCharacters(std::string_view moduleFile) {
-    std::string all;
-    for (std::int32_t count = -1; count <= 81; ++count) all += pimbolo::verdictFor(count);
-    all += pimbolo::countText(-1234567890);  // every digit, the sign and the unit
-    all += pimbolo::kIdleBallWarning;
-    all += pimbolo::kInstructions;
-    all += pimbolo::kTimerRefused;
-    all += lay::kForm1.caption;
-    for (const lay::Part& part : lay::kParts) {
-        all += part.caption;
-        all += part.hint;
-    }
+    std::string all = lay::everyShownText();
     all += applicationTitle(moduleFile);
     for (const std::string_view text :
          {web::kOk, web::kEnded, web::kPlayAgain, web::kLoadFailed, web::kPageFailed, web::kReload}) {
@@ -126,8 +118,7 @@ std::string shownCharacters(std::string_view moduleFile) {
     std::set<std::string> seen;
     std::string out;
     for (std::size_t i = 0; i < all.size();) {
-        const auto lead = static_cast<unsigned char>(all[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::size_t length = pimbolo::utf8SequenceLength(static_cast<unsigned char>(all[i]));
         const std::string character = all.substr(i, length);
         i += length;
         if (character == "\r" || character == "\n") continue;

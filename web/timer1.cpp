@@ -8,8 +8,6 @@ void Timer1::apply(pimbolo::TimerRules::Action action) {
     case pimbolo::TimerRules::Action::None: return;
     case pimbolo::TimerRules::Action::Stop: pimbolo_page_timer_stop(); return;
     case pimbolo::TimerRules::Action::Start:
-        // A refused timer leaves Timer1 disabled: "enabled" with no ticks coming would leave a
-        // game that can never end nor be started again.
         if (!pimbolo_page_timer_start(rules_.interval())) rules_.refuse();
         return;
     }

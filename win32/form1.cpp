@@ -21,23 +21,25 @@ namespace {
 constexpr DWORD kFormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
 
-// The keys the game's focus rules decide, with whether the key is held down and repeating (one
-// press of Space or Enter is one click, so repeats press nothing, and the button never sees them).
-struct KeyPress {
-    Key key;
-    bool repeat;
-};
-
-std::optional<KeyPress> keyOf(const MSG& msg) {
+// The keys the game has a rule for; the rule itself is the midend's. With Alt held a key comes as
+// WM_SYSKEYDOWN and is the system's.
+std::optional<pimbolo::KeyPress> keyOf(const MSG& msg) {
     if (msg.message != WM_KEYDOWN) return std::nullopt;
-    const bool repeat = (msg.lParam & (1L << 30)) != 0;
     const bool extended = (msg.lParam & (1L << 24)) != 0;  // keypad Enter is Return's extended twin
+    Key key{};
     switch (msg.wParam) {
-    case VK_SPACE: return KeyPress{Key::Space, repeat};
-    case VK_RETURN: return KeyPress{extended ? Key::KeypadEnter : Key::Return, repeat};
-    case VK_TAB: return KeyPress{GetKeyState(VK_SHIFT) < 0 ? Key::BackTab : Key::Tab, repeat};
+    case VK_SPACE: key = Key::Space; break;
+    case VK_RETURN: key = extended ? Key::KeypadEnter : Key::Return; break;
+    case VK_TAB: key = Key::Tab; break;
     default: return std::nullopt;
     }
+    const auto held = [](int vk) { return GetKeyState(vk) < 0; };
+    return pimbolo::KeyPress{key,
+                             (msg.lParam & (1L << 30)) != 0,
+                             {.shift = held(VK_SHIFT),
+                              .control = held(VK_CONTROL),
+                              .alt = held(VK_MENU),
+                              .system = held(VK_LWIN) || held(VK_RWIN)}};
 }
 
 std::size_t index(int ball) { return static_cast<std::size_t>(ball - 1); }
@@ -143,21 +145,18 @@ void Form1::keepOnScreen() {
 void Form1::show(int showCommand) {
     ShowWindow(hwnd_, showCommand);
     UpdateWindow(hwnd_);
-    giveFocus(focus_.focus());
+    giveFocus(midend_.focus());
 }
 
 void Form1::Button2Click() { DestroyWindow(hwnd_); }  // closing the window ends the program
 
-// Space, Enter and Tab, on the window and on its buttons, do what the focus rules say rather than
-// what the system's dialog keys would: with Start disabled at the start of a game the focus is on
-// the window itself, where Space and Enter press nothing and Tab reaches End.
+// Space, Enter and Tab, on the window and on its buttons, do what the midend says rather than what
+// the system's dialog keys would.
 bool Form1::translateKeys(MSG& msg) {
     if (msg.hwnd != hwnd_ && GetParent(msg.hwnd) != hwnd_) return false;
-    const std::optional<KeyPress> press = keyOf(msg);
+    const std::optional<pimbolo::KeyPress> press = keyOf(msg);
     if (!press) return false;
-    if (press->repeat) return true;
-    focus_.focusOn(focusNow());
-    const pimbolo::KeyOutcome outcome = focus_.key(press->key);
+    const pimbolo::KeyOutcome outcome = midend_.key(*press);
     switch (outcome.action) {
     case pimbolo::KeyOutcome::Action::Nothing: break;
     case pimbolo::KeyOutcome::Action::MoveFocus:
@@ -165,32 +164,32 @@ bool Form1::translateKeys(MSG& msg) {
         SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
         giveFocus(outcome.target);
         break;
-    case pimbolo::KeyOutcome::Action::Press:
-        // Space goes to the button itself, which looks pushed while it is held and clicks when it is
-        // let go, as every Windows button does; Enter clicks at once.
-        if (press->key == Key::Space) return false;
-        SendMessageW((outcome.target == Focus::Button1 ? button1_ : button2_)->handle(), BM_CLICK, 0, 0);
-        break;
+    case pimbolo::KeyOutcome::Action::PressOnRelease: return false;
+    case pimbolo::KeyOutcome::Action::Press: SendMessageW(button(outcome.target), BM_CLICK, 0, 0); break;
     }
     return true;
 }
 
-Focus Form1::focusNow() const {
+HWND Form1::button(Focus focus) const { return (focus == Focus::Button1 ? button1_ : button2_)->handle(); }
+
+Focus Form1::focusedPart() const {
     const HWND focused = GetFocus();
     if (focused == button1_->handle()) return Focus::Button1;
     if (focused == button2_->handle()) return Focus::Button2;
     return Focus::Form;
 }
 
+// A plain window does not keep its focus while another window is active; the midend remembers it
+// and the window gives it back on activation (WM_ACTIVATE).
+Focus Form1::platformFocus() const { return GetActiveWindow() == hwnd_ ? focusedPart() : midend_.focus(); }
+
 void Form1::giveFocus(Focus focus) {
-    focus_.focusOn(focus);
-    if (GetActiveWindow() != hwnd_) return;  // activation gives it, see WM_ACTIVATE
-    switch (focus) {
-    case Focus::Form: SetFocus(hwnd_); break;
-    case Focus::Button1: SetFocus(button1_->handle()); break;
-    case Focus::Button2: SetFocus(button2_->handle()); break;
-    }
+    midend_.focusOn(focus);
+    if (GetActiveWindow() != hwnd_) return;
+    SetFocus(focus == Focus::Form ? hwnd_ : button(focus));
 }
+
+void Form1::enableButton(Focus focus, bool enabled) { EnableWindow(button(focus), enabled ? TRUE : FALSE); }
 
 LRESULT CALLBACK Form1::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Form1* form = windowOwner<Form1>(hwnd, msg, lParam);
@@ -211,12 +210,10 @@ LRESULT Form1::onMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == Timer1::kId && timer1_.isEnabled()) run([this] { rules_.Timer1Timer(); });
         return 0;
     case WM_ACTIVATE:
-        // A plain window does not keep its focus while another window is active; the game's rules
-        // remember it and give it back.
         if (LOWORD(wParam) == WA_INACTIVE) {
-            focus_.focusOn(focusNow());
+            midend_.focusOn(focusedPart());
         } else {
-            giveFocus(focus_.focus());
+            giveFocus(midend_.focus());
         }
         return 0;
     case WM_CTLCOLORSTATIC: {
@@ -240,12 +237,8 @@ void Form1::run(Handler&& handler) {
     if (const std::optional<std::string> error = pimbolo::dispatch(*this, handler)) showBox(*error, MB_ICONERROR);
 }
 
-// The box takes the focus while it is open; afterwards the focus goes back where it was.
 void Form1::showBox(std::string_view text, UINT icon) {
-    focus_.focusOn(focusNow());
-    focus_.boxOpening();
-    showModalMessage(hwnd_, title_, text, icon);
-    giveFocus(focus_.boxClosed());
+    midend_.aroundBox([&] { showModalMessage(hwnd_, title_, text, icon); });
 }
 
 int Form1::ballTop(int ball) const { return tops_[index(ball)]; }
@@ -255,24 +248,9 @@ void Form1::setBallTop(int ball, int top) {
     balls_[index(ball)]->moveTo(scaled(top));
 }
 
-// The focus leaves a button before it is disabled: the system would leave no window with the
-// focus, and then Tab and Enter would do nothing at all.
-void Form1::setButton1Enabled(bool enabled) {
-    focus_.focusOn(focusNow());
-    giveFocus(focus_.setEnabled(Focus::Button1, enabled));
-    EnableWindow(button1_->handle(), enabled ? TRUE : FALSE);
-}
+void Form1::setButton1Enabled(bool enabled) { midend_.setEnabled(Focus::Button1, enabled); }
+void Form1::enableButton2() { midend_.setEnabled(Focus::Button2, true); }
 
-void Form1::enableButton2() {
-    focus_.setEnabled(Focus::Button2, true);
-    EnableWindow(button2_->handle(), TRUE);
-}
-
-void Form1::setTimer1Enabled(bool enabled) { timer1_.setEnabled(enabled); }
-void Form1::setTimer1Interval(int milliseconds) { timer1_.setInterval(milliseconds); }
-void Form1::setLabel1Text(std::string_view text) { label1_->setCaption(text); }
-void Form1::setLabel2Text(std::string_view text) { label2_->setCaption(text); }
-void Form1::hideLabel2() { label2_->hide(); }
 void Form1::showMessage(std::string_view text) { showBox(text, 0); }
 
 }  // namespace win32

@@ -10,9 +10,9 @@
 
 #include "label.h"
 #include "picture.h"
-#include "pimbolo/focus_rules.h"
 #include "pimbolo/form1_layout.h"
 #include "pimbolo/game_window.h"
+#include "pimbolo/midend.h"
 #include "pimbolo/tform1.h"
 #include "pushbutton.h"
 #include "timer1.h"
@@ -21,7 +21,7 @@ namespace win32 {
 
 inline constexpr wchar_t kFormClass[] = L"TForm1";
 
-class Form1 final : public pimbolo::GameWindow {
+class Form1 final : public pimbolo::GameWindow, private pimbolo::FocusWindow {
 public:
     static bool registerClasses(HINSTANCE instance);
     // Check created() before use: with no display there is no window to build.
@@ -41,12 +41,12 @@ public:
     void setBallTop(int ball, int top) override;
     void setButton1Enabled(bool enabled) override;
     void enableButton2() override;
-    void setTimer1Enabled(bool enabled) override;
-    void setTimer1Interval(int milliseconds) override;
+    void setTimer1Enabled(bool enabled) override { timer1_.setEnabled(enabled); }
+    void setTimer1Interval(int milliseconds) override { timer1_.setInterval(milliseconds); }
     bool timer1Enabled() const override { return timer1_.isEnabled(); }
-    void setLabel1Text(std::string_view text) override;
-    void setLabel2Text(std::string_view text) override;
-    void hideLabel2() override;
+    void setLabel1Text(std::string_view text) override { label1_->setCaption(text); }
+    void setLabel2Text(std::string_view text) override { label2_->setCaption(text); }
+    void hideLabel2() override { label2_->hide(); }
     void showMessage(std::string_view text) override;
 
     const pimbolo::TForm1& rules() const { return rules_; }
@@ -63,8 +63,11 @@ private:
     template <typename Handler>
     void run(Handler&& handler);
     void showBox(std::string_view text, UINT icon);
-    pimbolo::Focus focusNow() const;
-    void giveFocus(pimbolo::Focus focus);
+    pimbolo::Focus focusedPart() const;
+    pimbolo::Focus platformFocus() const override;
+    void giveFocus(pimbolo::Focus focus) override;
+    void enableButton(pimbolo::Focus button, bool enabled) override;
+    HWND button(pimbolo::Focus focus) const;
     int scaled(int pixels) const;
 
     HWND hwnd_ = nullptr;
@@ -72,7 +75,7 @@ private:
     int dpi_ = 96;
     std::wstring title_;
     pimbolo::TForm1 rules_{*this};
-    pimbolo::FocusRules focus_;
+    pimbolo::Midend midend_{*this};
     // Built here without its window, which does not exist yet: SetTimer needs the window, so the
     // constructor builds Timer1 again, once CreateWindowExW has made it.
     Timer1 timer1_{nullptr, pimbolo::layout::kTimer1.intervalMs};

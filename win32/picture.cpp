@@ -74,16 +74,6 @@ LRESULT Picture::onMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP: release(lParam); return 0;
     case WM_RBUTTONUP: gesture_.release(MouseButton::Right, pointerAt(lParam), {}); return 0;
     case WM_MBUTTONUP: gesture_.release(MouseButton::Middle, pointerAt(lParam), {}); return 0;
-    case WM_MOUSEMOVE:
-        if (!tracking_) {
-            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd_, 0};
-            tracking_ = TrackMouseEvent(&track) != FALSE;
-        }
-        return 0;
-    case WM_MOUSELEAVE:
-        tracking_ = false;
-        gesture_.leave();
-        return 0;
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lParam) != hwnd_) gesture_.captureLost();
         return 0;

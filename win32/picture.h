@@ -37,7 +37,6 @@ private:
     COLORREF key_;
     pimbolo::ClickGesture gesture_;
     std::function<void()> clicked_;
-    bool tracking_ = false;  // the mouse's leaving is being watched
     HWND hwnd_ = nullptr;
 };
 

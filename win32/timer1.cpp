@@ -3,9 +3,8 @@
 
 namespace win32 {
 
-// A timer the system refused leaves Timer1 disabled: "enabled" with no ticks coming would leave a
-// game that can never end nor be started again. SetTimer on a running timer restarts its wait, and
-// the system never queues more than one WM_TIMER.
+// SetTimer on a running timer restarts its wait, and the system never queues more than one
+// WM_TIMER.
 void Timer1::apply(pimbolo::TimerRules::Action action) {
     if (action == pimbolo::TimerRules::Action::None) return;
     if (action == pimbolo::TimerRules::Action::Stop) {

@@ -18,8 +18,17 @@ constexpr RectF kBall{8, 280, 32, 32};
 constexpr RectF kRisen{8, 260, 32, 32};
 constexpr PointF kInside{20, 290};
 
-enum class Step { Press, RightPress, MiddlePress, DoublePress, Release, RightRelease, ReleaseOutside,
-                  ReleaseAfterTheBallMoved, Leave, CaptureLost };
+enum class Step {
+    Press,
+    RightPress,
+    MiddlePress,
+    DoublePress,
+    Release,
+    RightRelease,
+    ReleaseOutside,
+    ReleaseAfterTheBallMoved,
+    CaptureLost
+};
 
 struct GestureCase {
     const char* name;
@@ -43,7 +52,6 @@ int play(const std::vector<Step>& steps) {
         case Step::ReleaseOutside: clicks += gesture.release(MouseButton::Left, {60, 290}, kBall); break;
         // The pointer stayed put while the ball moved up from under it.
         case Step::ReleaseAfterTheBallMoved: clicks += gesture.release(MouseButton::Left, {20, 305}, kRisen); break;
-        case Step::Leave: gesture.leave(); break;
         case Step::CaptureLost: gesture.captureLost(); break;
         }
     }
@@ -66,7 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
         GestureCase{"rightButtonDoesNothing", {Step::RightPress, Step::RightRelease}, 0},
         GestureCase{"rightReleaseDoesNotEndALeftPress", {Step::Press, Step::RightRelease, Step::Release}, 1},
         GestureCase{"middlePressIsNoPress", {Step::MiddlePress, Step::Release}, 0},
-        GestureCase{"leavingAndComingBackBeforeTheReleaseStillClicks", {Step::Press, Step::Leave, Step::Release}, 1},
         GestureCase{"lostCaptureEndsThePress", {Step::Press, Step::CaptureLost, Step::Release}, 0},
         GestureCase{"aPressIsUsedOnlyOnce", {Step::Press, Step::ReleaseOutside, Step::Release}, 0}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "pimbolo/focus_rules.h"
 #include "pimbolo/form1_layout.h"
 #include "pimbolo/tform1.h"
 #include "utf32.h"

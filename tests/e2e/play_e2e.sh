@@ -38,3 +38,37 @@ click 440 56
 sleep 0.3
 xdotool windowactivate --sync "$WID" key --clearmodifiers alt+F4
 expect_exit_0 "close button while running"
+
+# The verdict box is never seen anywhere but centred on the screen: from the moment it is first
+# shown, every geometry the window manager reports for its frame has the screen's centre.
+start_game
+click 440 56
+click 24 296
+for _ in $(seq 50); do
+    sleep 0.1
+    risen=$(ball1_top)
+    [ -n "$risen" ] && [ "$risen" -lt $((top - 14)) ] && break
+done
+click 24 $((risen + 16))  # down again: it falls within a few ticks
+box=
+for _ in $(seq 1000); do  # looked for without pause: xdotool's own --sync looks twice a second
+    box=$(xdotool search --onlyvisible --name '^pimbolo$' 2>/dev/null | head -n 1) && [ -n "$box" ] && break
+done
+[ -n "$box" ] || fail "no verdict box appeared"
+read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+for sample in $(seq 20); do
+    geometry=$(xwininfo -id "$box" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+                                          /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
+    extents=$(xprop -id "$box" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)
+    read -r x y w h <<<"$geometry"
+    read -r left right above below <<<"${extents:-0 0 0 0}"
+    cx=$(( (x - left) * 2 + w + left + right )) cy=$(( (y - above) * 2 + h + above + below ))
+    (( cx - screen_w >= -4 && cx - screen_w <= 4 && cy - screen_h >= -4 && cy - screen_h <= 4 )) ||
+        fail "sample $sample: the box's frame has its centre at $((cx / 2)),$((cy / 2)), not the screen's"
+    sleep 0.02
+done
+echo "ok: the verdict box was centred in each of 20 looks from its first"
+xdotool key Return  # the box has the focus
+sleep 0.3
+click 440 104
+expect_exit_0 "End after the verdict box"

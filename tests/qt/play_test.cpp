@@ -76,12 +76,21 @@ constexpr KeyPress kSpace{"Space", Qt::Key_Space, Qt::NoModifier};
 constexpr KeyPress kReturn{"Return", Qt::Key_Return, Qt::NoModifier};
 constexpr KeyPress kKeypadEnter{"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier};  // as X11 reports it
 constexpr KeyPress kTab{"Tab", Qt::Key_Tab, Qt::NoModifier};
+constexpr KeyPress kBackTab{"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier};  // as X11 reports it
+
+// One step of the mouse on the window: what it does, and where (a ball's centre, or off the balls).
+enum class Mouse { Press, Move, Release };
+struct MouseStep {
+    Mouse what;
+    int ball;  // 0 and -1: two points off every ball, far enough apart to make no double-click
+};
 
 }  // namespace
 
 Q_DECLARE_METATYPE(State)
 Q_DECLARE_METATYPE(Outcome)
 Q_DECLARE_METATYPE(KeyPress)
+Q_DECLARE_METATYPE(QList<MouseStep>)
 
 class PlayTest : public QObject {
     Q_OBJECT
@@ -192,6 +201,93 @@ private slots:
         QCOMPARE(count(), 2);
     }
 
+    // The mouse as Qt delivers it, step by step: a press counts on the ball it started on, and only
+    // with its release on that ball; every ball hears the release, not only the one under the pointer.
+    void mouseStepsOnTheBalls_data() {
+        QTest::addColumn<QList<MouseStep>>("steps");
+        QTest::addColumn<int>("clicks");
+        using M = Mouse;
+        QTest::newRow("press and release on a ball") << QList<MouseStep>{{M::Press, 4}, {M::Release, 4}} << 1;
+        QTest::newRow("press off a ball, release on it")
+            << QList<MouseStep>{{M::Press, 0}, {M::Move, 4}, {M::Release, 4}} << 0;
+        QTest::newRow("press on a ball, leave it, release")
+            << QList<MouseStep>{{M::Press, 4}, {M::Move, 0}, {M::Release, 0}} << 0;
+        QTest::newRow("press on a ball, leave, release; then press off it and release on it")
+            << QList<MouseStep>{{M::Press, 4},  {M::Move, 0}, {M::Release, 0},
+                                {M::Press, -1}, {M::Move, 4}, {M::Release, 4}}
+            << 0;
+        QTest::newRow("press on a ball, leave it and come back, release")
+            << QList<MouseStep>{{M::Press, 4}, {M::Move, 0}, {M::Move, 4}, {M::Release, 4}} << 1;
+        QTest::newRow("press on one ball, release on another")
+            << QList<MouseStep>{{M::Press, 4}, {M::Move, 5}, {M::Release, 5}} << 0;
+    }
+    void mouseStepsOnTheBalls() {
+        QFETCH(QList<MouseStep>, steps);
+        QFETCH(int, clicks);
+        const QRect first = ballRect(1);
+        QVERIFY(first.left() > 4);
+        const QPoint off(first.left() - 4, first.center().y());  // left of every ball
+        for (const MouseStep& step : steps) {
+            const QPoint at = step.ball == 0 ? off : step.ball < 0 ? off - QPoint(0, 40) : ballRect(step.ball).center();
+            switch (step.what) {
+            case Mouse::Press: QTest::mousePress(window(), Qt::LeftButton, {}, at); break;
+            case Mouse::Move: QTest::mouseMove(window(), at); break;
+            case Mouse::Release: QTest::mouseRelease(window(), Qt::LeftButton, {}, at); break;
+            }
+        }
+        QCOMPARE(count(), clicks);
+    }
+
+    // A box opened over a pressed ball ends that press even where the window was not the active one
+    // (so no deactivation tells it): the release after the box completes nothing.
+    void aBoxOverAPressedBallEndsThePress() {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!form->isActiveWindow());
+        const QPoint middle = ballRect(4).center();
+        QTest::mousePress(window(), Qt::LeftButton, {}, middle);
+        BoxCloser closer;
+        form->showMessage("box");
+        QCOMPARE(closer.seen.size(), 1);
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, middle);
+        QCOMPARE(count(), 0);
+    }
+
+    // Space presses the focused button as Qt's buttons do, when it is let go; Return at once.
+    void spaceClicksOnReleaseReturnOnPress_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("startedOnPress");
+        QTest::newRow("Space") << int(Qt::Key_Space) << false;
+        QTest::newRow("Return") << int(Qt::Key_Return) << true;
+    }
+    void spaceClicksOnReleaseReturnOnPress() {
+        QFETCH(int, key);
+        QFETCH(bool, startedOnPress);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QCOMPARE(form->focusWidget(), button(1));
+        QTest::keyPress(window(), Qt::Key(key));
+        QCOMPARE(form->timer1().isEnabled(), startedOnPress);
+        QTest::keyRelease(window(), Qt::Key(key));
+        QVERIFY(form->timer1().isEnabled());
+    }
+
+    // End had the focus when the verdict box opened: it has it again once the box is closed.
+    void theFocusGoesBackToEndAfterTheBox() {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        BoxCloser closer(Qt::Key_Escape);
+        startAGameWithTheMouse();
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QCOMPARE(form->focusWidget(), button(2));
+        form->setBallTop(3, pimbolo::kFallLimit + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 5000);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(form->focusWidget(), button(2));
+    }
+
     // A visible Label2 covers ball 1 from its left edge on; the floor bar covers a sunken ball.
     void laterPartsTakeTheClick_data() {
         QTest::addColumn<int>("top");
@@ -224,19 +320,23 @@ private slots:
         struct Row {
             const char* state;
             State value;
-            Outcome space, enter, tab;
+            Outcome space, enter, tab, backTab;
         };
         const Row rows[] = {
-            {"idle", State::Idle, Outcome::StartsAGame, Outcome::StartsAGame, Outcome::FocusOnEnd},
-            {"running", State::Running, Outcome::Nothing, Outcome::Nothing, Outcome::FocusOnEnd},
+            {"idle", State::Idle, Outcome::StartsAGame, Outcome::StartsAGame, Outcome::FocusOnEnd, Outcome::FocusOnEnd},
+            {"running", State::Running, Outcome::Nothing, Outcome::Nothing, Outcome::FocusOnEnd, Outcome::FocusOnEnd},
             {"running, End reached by Tab", State::RunningAfterTabToEnd, Outcome::EndsTheProgram,
-             Outcome::EndsTheProgram, Outcome::FocusOnEnd},
-            {"verdict box open", State::BoxOpen, Outcome::ClosesTheBox, Outcome::ClosesTheBox, Outcome::Nothing},
-            {"stopped", State::Stopped, Outcome::Nothing, Outcome::Nothing, Outcome::FocusOnStart},
+             Outcome::EndsTheProgram, Outcome::FocusOnEnd, Outcome::FocusOnEnd},
+            {"verdict box open", State::BoxOpen, Outcome::ClosesTheBox, Outcome::ClosesTheBox, Outcome::Nothing,
+             Outcome::Nothing},
+            {"stopped", State::Stopped, Outcome::Nothing, Outcome::Nothing, Outcome::FocusOnStart, Outcome::FocusOnEnd},
         };
         for (const Row& row : rows) {
-            for (const KeyPress& press : {kSpace, kReturn, kKeypadEnter, kTab}) {
-                const Outcome outcome = press.key == Qt::Key_Space ? row.space : press.key == Qt::Key_Tab ? row.tab : row.enter;
+            for (const KeyPress& press : {kSpace, kReturn, kKeypadEnter, kTab, kBackTab}) {
+                const Outcome outcome = press.key == Qt::Key_Space     ? row.space
+                                        : press.key == Qt::Key_Tab     ? row.tab
+                                        : press.key == Qt::Key_Backtab ? row.backTab
+                                                                       : row.enter;
                 QTest::addRow("%s: %s", row.state, press.name) << row.value << press << outcome;
             }
         }
@@ -266,6 +366,8 @@ private slots:
             QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
             QVERIFY(!form->timer1().isEnabled());
             QVERIFY(!focusIsOnAButton());  // back where it was: on the window, as Start was disabled
+            form->activateWindow();  // a style marks the focus in an active window only
+            QVERIFY(QTest::qWaitForWindowActive(form.get()));
         }
         const bool wasRunning = form->timer1().isEnabled();
         QWidget* const focusBefore = form->focusWidget();

@@ -1,9 +1,12 @@
 // timer_test.cpp: Timer1 on its own: ticks from the event loop and the period rules, timed loosely
 // enough for a busy machine.
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
+#include "pimbolo/tform1.h"
 #include "timer1.h"
 
 class TimerTest : public QObject {
@@ -41,6 +44,45 @@ private slots:
             timer.setInterval(newInterval);
         });
         QVERIFY2(!at.isEmpty() && at[0] >= earliest && at[0] <= latest, qPrintable(QString::number(at.value(0, -1))));
+    }
+
+    // The game's pace is the timer's, at each of its periods: each tick is due a whole number of
+    // periods after the start (a late one does not delay the next), it never comes early, and on an
+    // idle event loop most come within a few milliseconds. A coarse timer (Qt's default) moves its
+    // ticks to rounder times, early as well as late, which this catches; a loaded machine's late
+    // ticks are let pass.
+    void ticksComeOnTimeNeverEarly_data() {
+        QTest::addColumn<int>("period");
+        for (const int period : {pimbolo::kPeriodAtStart, pimbolo::kPeriodFrom20, pimbolo::kPeriodFrom40}) {
+            QTest::addRow("%d ms", period) << period;
+        }
+    }
+    void ticksComeOnTimeNeverEarly() {
+        QFETCH(int, period);
+        constexpr int kTicks = 12;
+        Timer1 timer(period);
+        QList<qint64> at;
+        QElapsedTimer clock;
+        QEventLoop loop;  // QTest::qWait sleeps between its rounds of events, which would make ticks late
+        timer.onTick([&] {
+            at << clock.nsecsElapsed() / 1000;  // microseconds
+            if (at.size() == kTicks) loop.quit();
+        });
+        QTimer::singleShot(period * kTicks * 4, &loop, &QEventLoop::quit);
+        clock.start();
+        timer.setEnabled(true);
+        loop.exec();
+        timer.setEnabled(false);
+        QCOMPARE(at.size(), kTicks);
+        int onTime = 0;
+        QString seen;
+        for (int k = 0; k < kTicks; ++k) {
+            const qint64 late = at[k] - qint64(k + 1) * period * 1000;
+            seen += QString::number(late / 1000.0, 'f', 1) + QLatin1Char(' ');
+            QVERIFY2(late >= -500, qPrintable(QStringLiteral("early tick; ms after due: ") + seen));
+            if (late <= 3000) ++onTime;
+        }
+        QVERIFY2(onTime >= kTicks / 2, qPrintable(QStringLiteral("late ticks; ms after due: ") + seen));
     }
 
     void intervalWhileDisabledIsOnlyStored() {

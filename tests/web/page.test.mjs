@@ -677,3 +677,72 @@ for (const browserName of ['chromium', 'firefox']) describe(`the window in ${bro
         await page.close();
     });
 });
+
+// What a player feels, event by event: the desktop's double-click time, Space let go, and the focus
+// and keys around a box. Real mouse and keys; the rules behind them are the core's.
+for (const browserName of ['chromium', 'firefox']) describe(`the page's events in ${browserName}`, () => {
+    let browser;
+    before(async () => { browser = await browserFor(browserName); });
+
+    it('takes a second click on a ball within the double-click time as the second press of a double-click', async () => {
+        const {page, errors} = await openGame(browser, server.url);
+        await watchTicks(page);
+        await click(page, part('StartButton').name);
+        const cases = [
+            // Close by: the ball has risen a little under the pointer, which stays put.
+            {what: 'two clicks 200 ms apart count once', ball: 3, gap: 200, follow: false, counts: 1},
+            // The ball has risen far by then; the second click goes where it is now.
+            {what: 'two clicks 600 ms apart count twice', ball: 6, gap: 600, follow: true, counts: 2},
+        ];
+        for (const c of cases) {
+            await nextTicks(page);
+            const before = await countShown(page);
+            const at = await pointIn(page, part('Ball', c.ball).name);
+            await page.mouse.click(at.x, at.y);
+            await new Promise((done) => setTimeout(done, c.gap));
+            const now = c.follow ? await pointIn(page, part('Ball', c.ball).name) : at;
+            await page.mouse.click(now.x, now.y);
+            await nextTicks(page);
+            assert.equal(await countShown(page) - before, c.counts, c.what);
+        }
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    it('presses a focused button with Space when it is let go, and with Enter at once', async () => {
+        for (const key of [' ', 'Enter']) {
+            const {page, errors} = await openGame(browser, server.url);
+            const start = part('StartButton').name;
+            assert.equal(await focused(page), start);
+            await page.keyboard.down(key);
+            assert.equal(await enabled(page, start), key === ' ', `${JSON.stringify(key)} held down`);
+            await page.keyboard.up(key);
+            assert.equal(await enabled(page, start), false, `${JSON.stringify(key)} let go`);
+            assert.deepEqual(errors, []);
+            await page.close();
+        }
+    });
+
+    it('gives the focus back to End after the box, and the key that closes the box presses nothing behind it', async () => {
+        for (const closeWith of ['Enter', 'Escape']) {
+            const {page, errors} = await openGame(browser, server.url);
+            const end = part('EndButton').name;
+            await click(page, part('StartButton').name);
+            await page.keyboard.press('Tab');
+            assert.equal(await focused(page), end);
+            // Up, and well after (no double-click) down again: it falls within a few ticks.
+            await click(page, part('Ball', 1).name);
+            await new Promise((done) => setTimeout(done, 600));
+            await click(page, part('Ball', 1).name);
+            await waitForBox(page);
+            await page.keyboard.press('Tab');  // the box keeps the keys while it is open
+            await page.keyboard.press(closeWith);
+            await page.waitForFunction(() => !document.getElementById('box').open);
+            await new Promise((done) => setTimeout(done, 100));
+            assert.ok(await page.$('#' + facts.form.name), `${closeWith} closed the box and did not press End`);
+            assert.equal(await focused(page), end, `after ${closeWith}`);
+            assert.deepEqual(errors, []);
+            await page.close();
+        }
+    });
+});

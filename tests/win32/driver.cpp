@@ -17,7 +17,9 @@
 #include "form1.h"
 #include "messagebox.h"
 #include "parts.h"
+#include "pimbolo/display_text.h"
 #include "pimbolo/form1_layout.h"
+#include "pimbolo/shown_texts.h"
 #include "pimbolo/texts.h"
 #include "wtext.h"
 
@@ -74,15 +76,11 @@ std::wstring textOf(HWND hwnd) {
 
 std::wstring number(long n) { return std::to_wstring(n); }
 
-// A game text as a Windows control holds it: each of the game's lone carriage returns a CR LF.
-std::wstring withCrLf(std::string_view text) {
-    std::wstring shown;
-    for (wchar_t c : win32::widen(text)) {
-        shown += c;
-        if (c == L'\r') shown += L'\n';
-    }
-    return shown;
-}
+// A game text as a Windows control holds it.
+std::wstring withCrLf(std::string_view text) { return win32::widen(pimbolo::displayLines(text, "\r\n")); }
+
+// The count as Label1 shows it.
+std::wstring countShown(std::int32_t clicks) { return win32::widen(pimbolo::countText(clicks)); }
 
 // ---- the program under test
 
@@ -209,8 +207,11 @@ private:
 void sendMouse(POINT at, std::initializer_list<DWORD> buttons) {
     std::vector<INPUT> input(1 + buttons.size());
     input[0].type = INPUT_MOUSE;
-    input[0].mi.dx = MulDiv(at.x, 65536, GetSystemMetrics(SM_CXSCREEN));
-    input[0].mi.dy = MulDiv(at.y, 65536, GetSystemMetrics(SM_CYSCREEN));
+    // The system takes the pixel of an absolute position by rounding down: rounded up here, it is
+    // the pixel meant, to the last one.
+    const auto normalised = [](LONG pixel, int size) { return static_cast<LONG>((pixel * 65536LL + size - 1) / size); };
+    input[0].mi.dx = normalised(at.x, GetSystemMetrics(SM_CXSCREEN));
+    input[0].mi.dy = normalised(at.y, GetSystemMetrics(SM_CYSCREEN));
     input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     std::size_t i = 1;
     for (DWORD b : buttons) {
@@ -230,19 +231,29 @@ void mouseClick(const Game& g, POINT client) {
     sendMouse(onScreen(g, client), {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
 }
 
-enum class Key { Space, Return, KeypadEnter, Tab };
+enum class Key { Space, Return, KeypadEnter, Tab, BackTab };
 
-void sendKey(Key key) {
-    INPUT input[2] = {};
-    const WORD vk = key == Key::Space ? VK_SPACE : key == Key::Tab ? VK_TAB : VK_RETURN;
-    for (INPUT& i : input) {
-        i.type = INPUT_KEYBOARD;
-        i.ki.wVk = vk;
-        i.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-        if (key == Key::KeypadEnter) i.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
-    }
-    input[1].ki.dwFlags |= KEYEVENTF_KEYUP;
-    SendInput(2, input, sizeof(INPUT));
+INPUT keyInput(WORD vk, DWORD flags) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = vk;
+    i.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    i.ki.dwFlags = flags;
+    return i;
+}
+
+enum class Stroke { Press, Release, Both };
+
+// Shift+Tab is Tab with Shift held down around it, as a keyboard sends it.
+void sendKey(Key key, Stroke stroke = Stroke::Both) {
+    const WORD vk = key == Key::Space ? VK_SPACE : key == Key::Tab || key == Key::BackTab ? VK_TAB : VK_RETURN;
+    const DWORD extended = key == Key::KeypadEnter ? KEYEVENTF_EXTENDEDKEY : 0;
+    std::vector<INPUT> input;
+    if (key == Key::BackTab) input.push_back(keyInput(VK_SHIFT, 0));
+    if (stroke != Stroke::Release) input.push_back(keyInput(vk, extended));
+    if (stroke != Stroke::Press) input.push_back(keyInput(vk, extended | KEYEVENTF_KEYUP));
+    if (key == Key::BackTab) input.push_back(keyInput(VK_SHIFT, KEYEVENTF_KEYUP));
+    SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
     Sleep(50);
 }
 
@@ -310,19 +321,117 @@ void windowAsLaidOut(const std::wstring& exe) {
     check(g.exitedWith0(), "the close button ends the idle program with status 0");
 }
 
+// The centre of a ball where the layout puts it, in client pixels at 96 dpi.
+POINT centreOf(int ball) {
+    const lay::Rect& place = lay::partFor(Role::Ball, ball).place;
+    return {place.left + place.width / 2, place.top + place.height / 2};
+}
+
 // One check that the real mouse reaches the click rule (the rule's own table is the core's): a
 // click on a see-through corner launches the ball, and a quick double-click on another counts once.
 void realMouseReachesTheClickRule(const std::wstring& exe) {
     Game g = start(exe);
     if (g.form == nullptr) return;
     g.startAGame();
-    mouseClick(g, {8 + 1, 280 + 1});  // the top-left corner of ball 1, which shows the background
-    check(waitFor([&] { return g.top(1) < 280 - 14; }), "a real click on a see-through corner launches the ball",
+    const lay::Rect& ball1 = lay::partFor(Role::Ball, 1).place;
+    mouseClick(g, {ball1.left + 1, ball1.top + 1});  // the top-left corner of ball 1, which shows the background
+    check(waitFor([&] { return g.top(1) < ball1.top - 14; }), "a real click on a see-through corner launches the ball",
           number(g.top(1)));
-    sendMouse(onScreen(g, {48 + 16, 280 + 16}),
+    sendMouse(onScreen(g, centreOf(2)),
               {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
-    check(waitFor([&] { return g.count() == L"2 回"; }), "a real double-click counts once", g.count());
+    check(waitFor([&] { return g.count() == countShown(2); }), "a real double-click counts once", g.count());
     g.end();
+}
+
+// The real mouse, step by step, on a ball that is still at rest: a press counts on the ball it
+// started on, and only with its release on that ball wherever the pointer went meanwhile (the ball
+// keeps the mouse). Off the balls there are two points, far enough apart to make no double-click.
+void mouseStepsOnABall(const std::wstring& exe) {
+    struct Step {
+        int ball;  // 0 and -1: off every ball
+        DWORD button;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Step> steps;
+        bool launches;
+    };
+    const DWORD down = MOUSEEVENTF_LEFTDOWN, up = MOUSEEVENTF_LEFTUP;
+    const Row rows[] = {
+        {"press off a ball and release on it", {{0, down}, {4, up}}, false},
+        {"press on a ball, leave it and release", {{4, down}, {0, up}}, false},
+        {"press on a ball, leave and release; then press off it and release on it",
+         {{4, down}, {0, up}, {-1, down}, {4, up}},
+         false},
+        {"press on a ball, leave it, come back and release", {{4, down}, {0, 0}, {4, up}}, true},
+    };
+    const lay::Rect& first = lay::partFor(Role::Ball, 1).place;
+    const POINT off{first.left / 2, first.top + first.height / 2};
+    for (const Row& row : rows) {
+        Game g = start(exe);
+        if (g.form == nullptr) return;
+        g.startAGame();
+        for (const Step& step : row.steps) {
+            const POINT at = step.ball == 0 ? off : step.ball < 0 ? POINT{off.x, off.y - 40} : centreOf(step.ball);
+            if (step.button == 0) {
+                sendMouse(onScreen(g, at), {});
+            } else {
+                sendMouse(onScreen(g, at), {step.button});
+            }
+        }
+        const int rest = lay::partFor(Role::Ball, 4).place.top;
+        const bool launched = waitFor([&] { return g.top(4) < rest; }, 1500);
+        check(launched == row.launches, row.name, number(g.top(4)));
+        g.end();
+    }
+}
+
+// A ball's hit rectangle is its picture's, to the pixel: its first and last columns and rows take
+// the click, the pixels beside them do not (the floor bar lies below, so the bottom row is the
+// edge that is checked only from inside).
+void aBallsEdgesTakeTheClick(const std::wstring& exe) {
+    const lay::Rect& place = lay::partFor(Role::Ball, 2).place;
+    const int middleX = place.left + place.width / 2, middleY = place.top + place.height / 2;
+    struct Row {
+        const char* name;
+        POINT at;
+        bool launches;
+    };
+    const Row rows[] = {
+        {"the ball's last column", {place.left + place.width - 1, middleY}, true},
+        {"the column right of the ball", {place.left + place.width, middleY}, false},
+        {"the ball's first column", {place.left, middleY}, true},
+        {"the column left of the ball", {place.left - 1, middleY}, false},
+        {"the ball's top row", {middleX, place.top}, true},
+        {"the row above the ball", {middleX, place.top - 1}, false},
+        {"the ball's bottom row", {middleX, place.top + place.height - 1}, true},
+    };
+    for (const Row& row : rows) {
+        Game g = start(exe);
+        if (g.form == nullptr) return;
+        g.startAGame();
+        mouseClick(g, row.at);
+        const bool launched = waitFor([&] { return g.top(2) < place.top; }, 1500);
+        check(launched == row.launches, row.name, number(row.at.x) + L"," + number(row.at.y));
+        g.end();
+    }
+}
+
+// Space presses the focused button when it is let go, as every Windows button does; Return at once.
+void spaceClicksOnReleaseReturnOnPress(const std::wstring& exe) {
+    for (const Key key : {Key::Space, Key::Return}) {
+        const wchar_t* name = key == Key::Space ? L"Space" : L"Return";
+        Game g = start(exe);
+        if (g.form == nullptr) return;
+        waitFor([&] { return g.focus() == g.part(Role::StartButton); });
+        const HWND start = g.part(Role::StartButton);
+        sendKey(key, Stroke::Press);
+        Sleep(300);
+        check((IsWindowEnabled(start) == FALSE) == (key == Key::Return), "pressing the key alone", name);
+        sendKey(key, Stroke::Release);
+        check(waitFor([&] { return !IsWindowEnabled(start); }), "the key let go has started the game", name);
+        g.end();
+    }
 }
 
 // A whole game to its verdict, the box it ends with, and the idle-ball warning of the next one.
@@ -344,13 +453,14 @@ void aGameToItsBoxes(const std::wstring& exe) {
         check(v.buttons == std::vector<std::wstring>{L"OK"} && !v.icon, "one OK button and no icon");
         check(v.centred && v.onScreen, "the box is centred on the screen and wholly on it");
         check(!IsWindowEnabled(g.form), "the window takes no input while the box is open");
-        mouseClick(g, {88 + 16, 280 + 16});  // ball 3: it must not count (the count below stays 4)
-        mouseClick(g, {392 + 48, 40 + 16});  // Start
+        mouseClick(g, centreOf(3));  // it must not count (the count below stays 4)
+        const lay::Rect& start = lay::partFor(Role::StartButton).place;
+        mouseClick(g, {start.left + start.width / 2, start.top + start.height / 2});
         PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0);
         check(waitFor([&] { return g.box() == nullptr; }), "Escape closes the box");
     }
     check(waitFor([&] { return IsWindowEnabled(g.part(Role::StartButton)) != FALSE; }), "Start is enabled again");
-    check(g.count() == L"4 回", "the count of the last tick stays", g.count());
+    check(g.count() == countShown(4), "the count of the last tick stays", g.count());
 
     g.startAGame();
     for (int i = 0; i < 21; ++i) g.click(1);
@@ -444,7 +554,8 @@ void movedBallsLeaveTheirOldPlacesClean(const std::wstring& exe) {
     DeleteObject(strip);
     DeleteDC(memory);
     ReleaseDC(g.form, window);
-    check(g.top(1) < 280 - 100, "the balls rose while they were watched", number(g.top(1)));
+    check(g.top(1) < lay::partFor(Role::Ball, 1).place.top - 100, "the balls rose while they were watched",
+          number(g.top(1)));
     check(frames > 100 && twice == 0, "no frame shows a moving ball in two places",
           number(twice) + L" of " + number(frames) + L" frames, " + number(worst) + L" rows");
     g.end();
@@ -465,6 +576,7 @@ struct KeyRow {
 // Rows that leave the program in the state of the next row share one run of it.
 constexpr KeyRow kKeyTable[] = {
     {"idle: Tab moves the focus to End", State::Idle, Key::Tab, Effect::FocusToEnd},
+    {"idle: Shift+Tab moves the focus back to End", State::Idle, Key::BackTab, Effect::FocusToEnd},
     {"idle: Space presses the focused Start", State::Idle, Key::Space, Effect::StartsAGame},
     {"running: Space presses nothing", State::Running, Key::Space, Effect::Nothing},
     {"running: Return presses nothing", State::Running, Key::Return, Effect::Nothing},
@@ -479,6 +591,7 @@ constexpr KeyRow kKeyTable[] = {
     {"stopped: Return presses nothing", State::Stopped, Key::Return, Effect::Nothing},
     {"stopped: Space presses nothing", State::Stopped, Key::Space, Effect::Nothing},
     {"stopped: keypad Enter presses nothing", State::Stopped, Key::KeypadEnter, Effect::Nothing},
+    {"stopped: Shift+Tab reaches End", State::Stopped, Key::BackTab, Effect::FocusToEnd},
     {"stopped: Tab reaches Start", State::Stopped, Key::Tab, Effect::FocusToStart},
     {"box open: Space closes the box", State::BoxOpen, Key::Space, Effect::ClosesTheBox},
     {"box open: keypad Enter closes the box", State::BoxOpen, Key::KeypadEnter, Effect::ClosesTheBox},
@@ -579,8 +692,8 @@ void twiceAsLargeAt192Dpi(const std::wstring& exe) {
     if (g.form == nullptr) return;
     RECT client;
     GetClientRect(g.form, &client);
-    check(client.right == 1016 && client.bottom == 740, "the client area is 1016x740",
-          number(client.right) + L"x" + number(client.bottom));
+    check(client.right == 2 * lay::kForm1.clientWidth && client.bottom == 2 * lay::kForm1.clientHeight,
+          "the client area is twice the layout's", number(client.right) + L"x" + number(client.bottom));
     const RECT ball = g.place(g.ball(1)), bar = g.place(g.part(Role::FloorBar));
     check(ball.left == 16 && ball.top == 560 && ball.right == 80 && ball.bottom == 624 && bar.left == 0 &&
               bar.top == 672 && bar.right == 802 && bar.bottom == 738,
@@ -703,20 +816,56 @@ void timerRefused(RefusedAt when) {
     check(form.timer1Enabled() && !IsWindowEnabled(start), "Start starts a game again");
 }
 
+// A moved ball is drawn at its new place, and its old place cleared, before the window takes its
+// next message: the screen never shows a ball late, or in two places.
+void aMovedBallIsDrawnAtOnce() {
+    forgetQuit();
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    win32::Form1::registerClasses(instance);
+    win32::Form1 form(instance, L"Driver");
+    form.show(SW_SHOWNORMAL);
+    form.hideLabel2();  // as Start does: it would cover the risen ball
+    pumpUntil([] { return false; }, 300);  // the first paint done
+    const lay::Rect& place = lay::partFor(Role::Ball, 1).place;
+    const int risen = place.top - 2 * place.height;
+    const HWND ball = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::Ball, 1)));
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const DWORD background = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+    // How many pixels of a row, away from the ball's see-through corners, are not background: read
+    // from a window's own pixels at (left, y) of that window.
+    const auto drawnIn = [&](HWND hwnd, int left, int y) {
+        HDC dc = GetDC(hwnd);
+        HDC memory = CreateCompatibleDC(dc);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), place.width, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP row = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(memory, row);
+        BitBlt(memory, 0, 0, place.width, 1, dc, left, y, SRCCOPY);
+        GdiFlush();
+        const auto* pixel = static_cast<const DWORD*>(bits);
+        int drawn = 0;
+        for (int x = 2; x < place.width - 2; ++x) drawn += (pixel[x] & 0xFFFFFF) != background;
+        SelectObject(memory, old);
+        DeleteObject(row);
+        DeleteDC(memory);
+        ReleaseDC(hwnd, dc);
+        return drawn;
+    };
+    // The ball's own window shows what stands where it is now; the window's, what its old place shows.
+    const int middle = place.height / 2;
+    const int before = drawnIn(ball, 0, middle);
+    check(before > 0, "the ball is drawn at its place before the move", number(before));
+    form.setBallTop(1, risen);
+    const int atNew = drawnIn(ball, 0, middle), atOld = drawnIn(form.handle(), place.left, place.top + middle);
+    check(atNew > 0 && atOld == 0, "the ball is drawn at its new place and gone from the old at once",
+          number(atNew) + L" pixels drawn at the new place, " + number(atOld) + L" at the old");
+}
+
 // Every character the game shows, its fixed captions and hints included.
 std::wstring everyGameText() {
-    std::string all(pimbolo::kInstructions);
-    all += pimbolo::kIdleBallWarning;
-    all += pimbolo::kTimerRefused;
-    all += pimbolo::countText(1234567890);
-    all += lay::kForm1.caption;
-    for (int count = -1; count <= 81; ++count) all += pimbolo::verdictFor(count);
-    for (const lay::Part& part : lay::kParts) {
-        all += part.caption;
-        all += part.hint;
-    }
     std::wstring shown;
-    for (wchar_t c : win32::widen(all)) {
+    for (wchar_t c : win32::widen(lay::everyShownText())) {
         if (c != L'\r') shown += c;
     }
     return shown;
@@ -843,6 +992,10 @@ int wmain(int argc, wchar_t** argv) {
             {"a box draws its text", boxDrawsItsText},
             {"the hints draw their text", hintsDrawTheirText},
             {"the real mouse reaches the click rule", [&] { realMouseReachesTheClickRule(exe); }},
+            {"the real mouse step by step on a ball", [&] { mouseStepsOnABall(exe); }},
+            {"a ball's edges take the click, the pixels beside them do not", [&] { aBallsEdgesTakeTheClick(exe); }},
+            {"Space presses on release, Return at once", [&] { spaceClicksOnReleaseReturnOnPress(exe); }},
+            {"a moved ball is drawn at once", aMovedBallIsDrawnAtOnce},
             {"a game to its verdict box and the idle-ball warning", [&] { aGameToItsBoxes(exe); }},
             {"the close button ends a running game", [&] { closeButtonEndsARunningGame(exe); }},
             {"the box title follows the file name", [&] { titleFollowsTheFileName(exe); }},

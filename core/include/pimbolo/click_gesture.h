@@ -42,12 +42,8 @@ public:
         pressed_ = false;
         return click;
     }
-    // The ball keeps the mouse until the release: the pointer may come back over it in time.
-    void leave() {}
     // The press ended without a release reaching the ball (another window took the mouse).
     void captureLost() { pressed_ = false; }
-
-    bool pressed() const { return pressed_; }
 
 private:
     bool pressed_ = false;
