@@ -106,7 +106,8 @@ if wants web; then
     cp -r "$src/build/web/site" "$work/web/pimbolo"
     make_zip "$work/web" pimbolo "$out/pimbolo-$version-web.zip"
 fi
-(cd "$out" && find . -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+sums=$(cd "$out" && find . -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | xargs sha256sum)
+echo "$sums" >"$out/SHA256SUMS"
 
 echo "== dist: $(realpath --relative-to="$root" "$out" 2>/dev/null || echo "$out")"
 (cd "$out" && find . -maxdepth 1 -type f -printf '%f %s\n' | LC_ALL=C sort | awk '{printf "  %-36s %9d bytes\n", $1, $2}')
