@@ -34,7 +34,7 @@ command -v npm >/dev/null || npm=(npm)
 linux=("${play[@]}" "${package[@]}" "${screen[@]}" "${checks[@]}")
 windows=("${mingw[@]}" "${wine[@]}" googletest x11-utils)
 web=("${page[@]}" "${browsers[@]}" "${npm[@]}" googletest)
-release=("${play[@]}" "${package[@]}" "${mingw[@]}" "${page[@]}" "${reproducible[@]}" "${wine[@]}"
+release=("${play[@]}" "${package[@]}" "${screen[@]}" "${mingw[@]}" "${page[@]}" "${reproducible[@]}" "${wine[@]}"
          "${browsers[@]}" "${npm[@]}" lintian desktop-file-utils appstream)
 readme=(git "${play[@]}" "${screen[@]}" "${bench[@]}" "${checks[@]}" "${windows[@]}" "${page[@]}")
 
