@@ -2,7 +2,7 @@
 # play-web.sh: installs what is missing, builds the game page and serves it on http://127.0.0.1:8000/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh web
+bash scripts/install-deps.sh web-play
 export NODE_PATH=/usr/share/nodejs  # emscripten's own node modules, whatever node is first on PATH
 mkdir -p build/web
 log=build/web/play-build.log

@@ -8,11 +8,13 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 cores=$(nproc)
 
-all_stages=(linux windows web)
+all_stages=(linux windows web release readme)
 declare -A titles=(
     [linux]="the Linux program: every test under AddressSanitizer and UndefinedBehaviorSanitizer, then the release build as installed and packaged"
     [windows]="the Windows program, cross-built and run under Wine, with no locale set"
     [web]="the page: the rules as WebAssembly, then the page in Chromium and Firefox"
+    [release]="the release files, built twice to the same bytes, and each of them installed and played"
+    [readme]="the README's own commands, run in a clone of this commit"
 )
 usage() { echo "usage: $0 [${all_stages[*]}]...  (no name: every stage)" >&2; exit 2; }
 stages=()
@@ -47,6 +49,8 @@ stage_windows() {
     bash scripts/test-windows.sh
 }
 stage_web() { bash scripts/test-web.sh; }
+stage_release() { bash scripts/test-release.sh; }
+stage_readme() { bash scripts/test-readme.sh; }
 
 # What the home and /tmp hold: every path under the home with its size and time, and the entries
 # of /tmp itself with their owner. The scratch folder, and paths matching the patterns in
