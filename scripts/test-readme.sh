@@ -5,6 +5,8 @@
 # served page, the figures. The commands' own output goes to logs in build/readme/; it ends with one
 # line "N passed, N failed". A command in the README that this script does not know fails it. With
 # names (play, screenshot, ...: the values of `checks` below), only those run.
+# The whole script is read before any of it runs, so an edit made meanwhile cannot change a run.
+{
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 root=$PWD
@@ -20,6 +22,7 @@ declare -A checks=(
     ["bash scripts/play.sh"]=play
     ["bash scripts/screenshot.sh shot.png"]=screenshot
     ["bash bench/run.sh"]=bench
+    ["bash bench/run.sh --short"]=bench
     ["cmake --preset web && cmake --build --preset web"]=web-by-hand
     ["bash scripts/play-web.sh"]=play-web
     ["bash scripts/play-windows.sh"]=play-windows
@@ -27,6 +30,7 @@ declare -A checks=(
 )
 declare -A not_run=(
     ["bash scripts/test.sh"]="the test command itself"
+    ["bash scripts/test.sh readme"]="the test command itself, with this stage alone"
     ["bash scripts/install.sh"]="it installs the game on this machine; the linux stage checks the package it installs"
     ["sudo apt-get remove pimbolo"]="it removes the installed game from this machine"
     ["bash scripts/test-windows.sh"]="the test command's windows stage"
@@ -346,3 +350,5 @@ for cmd in "${!not_run[@]}"; do
 done
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
+exit
+}
