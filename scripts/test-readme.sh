@@ -17,7 +17,9 @@ declare -A checks=(
     ["bash scripts/install-deps.sh test"]=install-deps
     ["cmake --workflow --preset release"]=workflow-release
     ["cmake --preset release -DBUILD_TESTING=OFF && cmake --build --preset release"]=package-by-hand
-    ["(cd build/release && cpack -G DEB) && sudo apt-get install ./build/release/pimbolo_*.deb"]=package-by-hand
+    ["(cd build/release && cpack -G DEB)"]=package-by-hand
+    ['as_root=$([ "$(id -u)" -eq 0 ] || echo sudo)']=package-by-hand
+    ['$as_root apt-get install ./build/release/pimbolo_*.deb']=package-by-hand
     ["man 6 pimbolo"]=package-by-hand
     ["bash scripts/play.sh"]=play
     ["bash scripts/screenshot.sh shot.png"]=screenshot
@@ -31,6 +33,8 @@ declare -A checks=(
 declare -A not_run=(
     ["bash scripts/test.sh"]="the test command itself"
     ["bash scripts/test.sh readme"]="the test command itself, with this stage alone"
+    ["bash scripts/test.sh linux web"]="the test command itself, with two of its stages"
+    ["bash scripts/install-deps.sh LIST..."]="the command's form; it runs here as install-deps.sh test"
     ["bash scripts/install.sh"]="it installs the game on this machine; the linux stage checks the package it installs"
     ["sudo apt-get remove pimbolo"]="it removes the installed game from this machine"
     ["bash scripts/test-windows.sh"]="the test command's windows stage"
@@ -192,12 +196,19 @@ check_package-by-hand() {
     local debs=("$clone"/build/release/pimbolo_*.deb)
     [ -f "${debs[0]}" ] || { flunk "cpack made no build/release/pimbolo_*.deb"; return; }
     dpkg-deb -c "${debs[0]}" | grep ' \./usr/games/pimbolo$' >/dev/null || { flunk "the .deb has no /usr/games/pimbolo"; return; }
+    # The install line as the README gives it, but only simulated: apt-get says what it would do.
+    local install='as_root=$([ "$(id -u)" -eq 0 ] || echo sudo); $as_root apt-get install --simulate ./build/release/pimbolo_*.deb'
+    if ! run 300 package-install.log "$install"; then
+        show package-install.log
+        flunk "apt-get cannot install the package the README's lines make"
+        return
+    fi
     local unpacked=$work/unpacked
     dpkg-deb -x "${debs[0]}" "$unpacked"
     MANPATH=$unpacked/usr/share/man MANWIDTH=80 man 6 pimbolo >"$logs/man.txt" 2>&1 </dev/null
     grep -q '^NAME' "$logs/man.txt" && grep -qi 'pimbolo' "$logs/man.txt" ||
         { show man.txt; flunk "man 6 pimbolo shows no manual page"; return; }
-    pass "made $(basename "${debs[0]}") with /usr/games/pimbolo, and man 6 pimbolo reads its page"
+    pass "made $(basename "${debs[0]}") with /usr/games/pimbolo, apt-get would install it, and man 6 pimbolo reads its page"
 }
 
 check_play() {
