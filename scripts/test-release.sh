@@ -116,7 +116,10 @@ built() {
     return 1
 }
 check "release.sh in this tree ($check/a.log)" built "$build_a" "$check/a.log" || finish
-check "release.sh as $user, a day later, in UTC+14, $locale and umask 077 ($check/b.log)" built "$build_b" "$check/b.log" || finish
+b_built=0
+built "$build_b" "$check/b.log" || b_built=$?
+[ ${#as_other[@]} -eq 0 ] || chown -R "$(id -u):$(id -g)" "$b"  # this user's again, to look at or remove
+check "release.sh as $user, a day later, in UTC+14, $locale and umask 077 ($check/b.log)" test "$b_built" -eq 0 || finish
 check "release.sh of version $next_version, the installer only ($check/next.log)" built "$build_next" "$check/next.log" || finish
 dist=$check/a/dist
 echo "   dist/: $(cd "$dist" && stat -c '%n %s' * | tr '\n' ' ')"
@@ -283,14 +286,12 @@ check "one uninstall entry, of version $next_version" \
 check "Program Files holds the program of version $next_version" \
     cmp -s "$program_files/Pimbolo.exe" "$check/next/work/src/build/mingw/win32/Pimbolo.exe"
 check "one shortcut in the Start menu" test "$(shortcuts | wc -l)" -eq 1
-downgrade_log=$work/downgrade.log
-if msiexec /i "$(winepath -w "$msi")" /qn /l*v "$(winepath -w "$downgrade_log")"; then
+if msiexec /i "$(winepath -w "$msi")" /qn; then
     bad "version $version installed over version $next_version"
 else
-    # The installer's log is in UTF-16 or in the system's code page; its message is plain ASCII.
     check "version $version is refused over version $next_version, which stays" \
-        bash -c 'tr -d "\000" <"$1" | grep -q "A newer version of Pimbolo is already installed" &&
-                 [ "$2" = "$3" ]' _ "$downgrade_log" "$(entries | cut -d ' ' -f 2)" "$next_version"
+        bash -c '[ "$1" = "$2" ] && cmp -s "$3" "$4"' _ "$(entries | cut -d ' ' -f 2)" "$next_version" \
+        "$program_files/Pimbolo.exe" "$check/next/work/src/build/mingw/win32/Pimbolo.exe"
 fi
 check "msiexec /x /qn uninstalls version $next_version" msiexec /x "$(winepath -w "$next_msi")" /qn
 left=$(left_over)
