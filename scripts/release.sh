@@ -35,7 +35,7 @@ umask 022
 
 # The sources as committed: the files git tracks, as they are in this tree. Where there is no git
 # (an unpacked source archive), every file but the build's own folders.
-if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+if [ "$(git -C "$root" rev-parse --show-toplevel 2>/dev/null)" = "$root" ]; then
     : "${SOURCE_DATE_EPOCH:=$(git -C "$root" log -1 --format=%ct)}"
     if [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
         echo "note: the tree has uncommitted changes; these files are not those of commit $(git -C "$root" rev-parse --short HEAD)"
@@ -51,7 +51,8 @@ echo "== Pimbolo from $root, dated $(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d
 src=$work/src
 rm -rf "$work"
 mkdir -p "$src"
-list_sources | tar -c --null -T - -f - | tar -x -C "$src" -f -
+# The copy's files are dated now (tar -m): the build's own dates come from SOURCE_DATE_EPOCH.
+list_sources | tar -c --null -T - -f - | tar -x -m -C "$src" -f -
 
 cores=$(nproc)
 # Builds a preset of the copy; its output goes to a log, shown only if the build fails.
