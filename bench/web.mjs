@@ -1,6 +1,7 @@
 // web.mjs: the game page's budgets measured in headless Chromium: the first visit's bytes, the
 // time to the instructions on screen, Timer1's tick error at each period, and nothing awake at rest.
-//   node bench/web.mjs [loads]      (after a build of the web preset; bench/web.sh does both)
+//   node bench/web.mjs [loads] [--slow-link-only]   (after a build of the web preset; bench/web.sh does both)
+// PIMBOLO_SITE names another built site (to compare with an older build).
 import {readFileSync, rmSync, statSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
@@ -11,7 +12,7 @@ const harness = await import(new URL('../tests/web/harness.mjs', import.meta.url
 require('puppeteer-core');  // fails early, with npm's message, where tests/web has not been installed
 const {facts, launch, serve, site} = harness;
 
-const loads = Number(process.argv[2] || 15);
+const loads = Number(process.argv.slice(2).find((a) => /^[0-9]+$/.test(a)) || 15);
 const quantile = (values, q) => {
     const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
@@ -52,18 +53,20 @@ async function firstVisit() {
     const served = readFileSync(log, 'utf8').trim().split('\n').map((line) => line.split(' '));
     rmSync(log, {force: true});
     const total = served.reduce((sum, [, size]) => sum + Number(size), 0);
+    const sent = served.reduce((sum, [, size, wire]) => sum + Number(wire ?? size), 0);
     const wasm = served.filter(([file]) => file.endsWith('.wasm')).reduce((sum, [, size]) => sum + Number(size), 0);
     console.log('served on the first visit:', served.map(([file, size]) => `${file} ${size}`).join(', '));
-    report('first visit, every byte served', kb(total), '≤ 250 KB', total <= 250000);
+    report('first visit, every byte served', `${kb(total)} (${kb(sent)} gzip-compressed as sent)`, '≤ 95 KB', total <= 95000);
     report('of which .wasm', kb(wasm), '≤ 100 KB', wasm <= 100000);
-    const sizes = ['pimbolo.wasm', 'pimbolo.js', 'fonts/pimbolo-gothic.woff2', 'index.html', 'pimbolo.css', 'sw.js']
+    const sizes = ['pimbolo.wasm', 'pimbolo.js', 'fonts/pimbolo-gothic.woff2', 'index.html', 'pimbolo.css', 'boot.js', 'sw.js']
         .map((file) => `${file} ${statSync(path.join(site, file)).size}`);
     console.log('files:', sizes.join(', '));
 }
 
 // 2. From navigation to the instructions drawn in the game's font, cold (a fresh context each
 // time) and warm (the page seen before, from the service worker).
-async function timeToInstructions() {
+const throttled = process.argv.includes('--slow-link-only');
+async function timeToInstructions({link} = {}) {
     const server = await serve();
     const browser = await launch();
     const watch = () => {
@@ -83,9 +86,19 @@ async function timeToInstructions() {
         for (let i = 0; i < loads; i++) {
             const context = await browser.createBrowserContext();
             const page = await context.newPage();
+            if (link) {
+                const session = await page.createCDPSession();
+                await session.send('Network.enable');
+                await session.send('Network.emulateNetworkConditions', {offline: false, latency: link.rtt,
+                    downloadThroughput: link.bits / 8, uploadThroughput: link.bits / 8});
+            }
             await page.evaluateOnNewDocument(watch);
             await page.goto(server.url);
             cold.push(await page.evaluate(() => window.instructionsShown));
+            if (link) {
+                await context.close();
+                continue;
+            }
             await page.evaluate(() => navigator.serviceWorker.ready);
             await page.reload();
             warm.push(await page.evaluate(() => window.instructionsShown));
@@ -95,6 +108,11 @@ async function timeToInstructions() {
         await browser.close();
         await server.stop();
     }
+    if (link) {
+        report(`the same on a ${link.rtt} ms, ${link.bits / 1e6} Mbit/s link (median of ${loads})`,
+            `${ms(quantile(cold, 0.5))} (max ${ms(Math.max(...cold))})`, '≤ 800 ms', quantile(cold, 0.5) <= 800);
+        return;
+    }
     report(`navigation to the instructions on screen, first visit (median of ${loads})`,
         `${ms(quantile(cold, 0.5))} (max ${ms(Math.max(...cold))})`, '≤ 150 ms', quantile(cold, 0.5) <= 150);
     report(`the same, a later visit (median of ${loads})`,
@@ -102,10 +120,13 @@ async function timeToInstructions() {
 }
 
 // In the page: a ball click fed to the game's own event entry points, as the pointer would.
-function clickBall(n, left, width) {
-    const top = parseFloat(Page.balls[n].style.top || '280');
-    _pimbolo_ball_press(Page.form, n, 0, 0);
-    _pimbolo_ball_release(Page.form, n, 0, left + width / 2, top + 16);
+// Installed as a function of its own (the page's security policy allows no eval).
+function installClickBall() {
+    window.clickBallAt = (n, left, width) => {
+        const top = parseFloat(Page.balls[n].style.top || '280');
+        _pimbolo_ball_press(Page.form, n, 0, 0);
+        _pimbolo_ball_release(Page.form, n, 0, left + width / 2, top + 16);
+    };
 }
 
 // 3. Timer1's tick error as the page sees it: how late each tick comes after its due time. The
@@ -118,8 +139,9 @@ async function tickError() {
     const errors = {100: [], 80: [], 60: []};
     try {
         const page = await readyPage(await browser.createBrowserContext(), server.url);
-        await page.evaluate((balls, clickSource) => {
-            const click = new Function('return ' + clickSource)();
+        await page.evaluate(installClickBall);
+        await page.evaluate((balls) => {
+            const click = window.clickBallAt;
             window.samples = [];
             window.caught = new Set();
             window.period = () => Page.timer.period;
@@ -137,7 +159,7 @@ async function tickError() {
                 });
             };
             window.clickBall = (n) => { const b = balls[n - 1]; click(n, b.left, b.width); };
-        }, facts.parts.filter((p) => p.role === 'Ball'), clickBall.toString());
+        }, facts.parts.filter((p) => p.role === 'Ball'));
         await page.click('#' + partId('StartButton'));
         await page.evaluate(() => { for (let n = 1; n <= 9; n++) window.clickBall(n); });
         await page.waitForFunction(() => window.caught.size === 9, {timeout: 20000, polling: 50});
@@ -197,10 +219,10 @@ async function atRest() {
         report('timers and animation frames run in 5 s while Idle', String(idle), 'none', idle === 0);
         // Stopped: a game stopped by the idle-ball warning, its box closed.
         await page.click('#' + partId('StartButton'));
-        await page.evaluate((balls, clickSource) => {
-            const click = new Function('return ' + clickSource)();
-            for (let i = 0; i < 21; i++) { const b = balls[i % 8]; click(b.ball, b.left, b.width); }
-        }, facts.parts.filter((p) => p.role === 'Ball'), clickBall.toString());
+        await page.evaluate(installClickBall);
+        await page.evaluate((balls) => {
+            for (let i = 0; i < 21; i++) { const b = balls[i % 8]; window.clickBallAt(b.ball, b.left, b.width); }
+        }, facts.parts.filter((p) => p.role === 'Ball'));
         await page.waitForFunction(() => document.getElementById('box').open, {timeout: 5000});
         await page.keyboard.press('Enter');
         await new Promise((done) => setTimeout(done, 500));
@@ -212,10 +234,16 @@ async function atRest() {
     }
 }
 
-await firstVisit();
-await timeToInstructions();
-await tickError();
-await atRest();
+const slowLink = {rtt: 150, bits: 1.6e6};
+if (throttled) {
+    await timeToInstructions({link: slowLink});
+} else {
+    await firstVisit();
+    await timeToInstructions();
+    await timeToInstructions({link: slowLink});
+    await tickError();
+    await atRest();
+}
 const missed = results.filter((r) => !r.met);
 console.log(missed.length ? `${missed.length} budget(s) not met` : 'every budget met');
 process.exitCode = missed.length ? 1 : 0;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # test-web.sh: the web stage of the tests: builds the game page, runs the rules' tests as WebAssembly
-# under node, then the page's tests in headless browsers; ends with "N passed, N failed".
+# under node, then the page's tests in headless browsers; ends with "N passed, N failed". It prints
+# a line for each step and the names of failed tests; the build's and the tests' own output go to
+# logs in build/web. Browser profiles and scratch folders go in TMPDIR, and are removed again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh web
@@ -8,7 +10,7 @@ export NODE_PATH=/usr/share/nodejs  # emscripten's own node modules, whatever no
 jobs=$(nproc)
 
 echo "== the page's test tools (npm ci, pinned by tests/web/package-lock.json)"
-(cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+(cd tests/web && npm ci --no-audit --no-fund --no-progress --loglevel=error >/dev/null)
 
 echo "== the game page, built with emscripten"
 mkdir -p build/web
@@ -34,9 +36,10 @@ fi
 
 echo "== the page in headless Chromium and Firefox"
 browser_log=build/web/browser-tests.tap
+spec_log=build/web/browser-tests.log
 export PIMBOLO_SITE=$PWD/build/web/site PIMBOLO_FACTS=$PWD/build/web/web/generated/facts.json
 set +e
-node --test --test-concurrency=1 --test-reporter=spec --test-reporter-destination=stdout \
+node --test --test-concurrency=1 --test-reporter=spec --test-reporter-destination="$spec_log" \
     --test-reporter=tap --test-reporter-destination="$browser_log" tests/web/*.test.mjs
 node_status=$?
 set -e
@@ -44,9 +47,15 @@ page_passed=$(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$browser_log")
 page_failed=$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$browser_log")
 # A test that never ran (a browser that would not start cancels its suite) is no pass.
 page_cancelled=$(sed -nE 's/^# cancelled ([0-9]+)$/\1/p' "$browser_log")
+page_skipped=$(sed -nE 's/^# skipped ([0-9]+)$/\1/p' "$browser_log")
 page_failed=$((${page_failed:-0} + ${page_cancelled:-0}))
 [ -n "$page_passed" ] || page_failed=$((page_failed + 1))
 [ "$node_status" -eq 0 ] || [ "$page_failed" -gt 0 ] || page_failed=1
+echo "${page_passed:-0} page tests passed, $page_failed failed, ${page_skipped:-0} skipped where a browser lacks the means; see $spec_log"
+if [ "$page_failed" -gt 0 ]; then
+    # The spec reporter's closing list: each failed test with its error.
+    sed -n '/^✖ failing tests:/,$p' "$spec_log" | head -n 80 >&2
+fi
 passed=$((passed + ${page_passed:-0}))
 failed=$((failed + ${page_failed:-0}))
 

@@ -47,14 +47,20 @@ mergeInto(LibraryManager.library, {
             if (!element) return;
             const margin = 8;
             const width = element.offsetWidth, height = element.offsetHeight;
+            const style = element.style, main = element.parentElement.style;
+            // The view as it is with nothing of the window in it, so without scroll bars.
+            main.minWidth = main.minHeight = '';
+            style.position = 'absolute';
+            style.left = style.top = '0';
+            style.transform = 'scale(0)';
+            const view = document.documentElement, viewWidth = view.clientWidth, viewHeight = view.clientHeight;
             const ratio = devicePixelRatio || 1;
-            const fits = Math.floor(ratio * Math.min((innerWidth - 2 * margin) / width, (innerHeight - 2 * margin) / height));
+            const fits = Math.floor(ratio * Math.min((viewWidth - 2 * margin) / width, (viewHeight - 2 * margin) / height));
             const pixels = Math.max(1, Math.min(Math.round(ratio), fits));
             const scale = pixels / ratio;
-            const style = element.style, main = element.parentElement.style;
             // A window larger than the view widens the page, which then scrolls.
             main.minWidth = Math.ceil(width * scale + 2 * margin) + 'px';
-            main.minHeight = Math.max(innerHeight, Math.ceil(height * scale + 2 * margin)) + 'px';
+            main.minHeight = Math.max(viewHeight, Math.ceil(height * scale + 2 * margin)) + 'px';
             if (scale === 1) {
                 style.position = style.left = style.top = style.transform = style.transformOrigin = '';
                 return;
@@ -65,8 +71,8 @@ mergeInto(LibraryManager.library, {
             style.position = 'absolute';
             style.left = style.top = '0';
             style.transformOrigin = '0 0';
-            style.transform = 'translate(' + snap(Math.max(margin, (innerWidth - width * scale) / 2)) + 'px, ' +
-                snap(Math.max(margin, (innerHeight - height * scale) / 2)) + 'px) scale(' + scale + ')';
+            style.transform = 'translate(' + snap(Math.max(margin, (viewWidth - width * scale) / 2)) + 'px, ' +
+                snap(Math.max(margin, (viewHeight - height * scale) / 2)) + 'px) scale(' + scale + ')';
         },
 
         // Like the desktop's double-click: a second left press on the same ball, soon and close

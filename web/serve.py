@@ -4,10 +4,13 @@
 #   serve.py SITE_DIR [PORT] [--say TEXT]   (port 0: any free one)
 # Once it is listening it prints its address, or TEXT with {} replaced by the address; a busy port is
 # one line on stderr and exit status 1.
-# With PIMBOLO_SERVE_LOG set, every response's path and body size go to that file (for benchmarks);
+# Text and the module go compressed where the browser accepts it, as hosts send them.
+# With PIMBOLO_SERVE_LOG set, every response's path, size and size sent go to that file (benchmarks);
 # PIMBOLO_SERVE_CACHE_CONTROL replaces every Cache-Control it sends (to try a host's own caching).
 import errno
 import functools
+import gzip
+import io
 import http.server
 import os
 import shutil
@@ -22,7 +25,12 @@ POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src '
           "frame-ancestors 'none'")
 
 
+# Types sent compressed where the browser accepts it.
+COMPRESSED = ('text/', 'application/wasm', 'application/manifest+json', 'image/vnd.microsoft.icon')
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
+    plain_size = None
     extensions_map = {
         **http.server.SimpleHTTPRequestHandler.extensions_map,
         '.html': 'text/html; charset=utf-8',
@@ -49,7 +57,26 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         # Every answer whole: a deploy can give a file an older or the same second's time, which
         # a time-based "not modified" would take for the copy the browser already has.
         del self.headers['If-Modified-Since']
-        return super().send_head()
+        path = self.translate_path(self.path)
+        if 'gzip' not in (self.headers.get('Accept-Encoding') or '') or os.path.isdir(path) or \
+                not self.guess_type(path).startswith(COMPRESSED):
+            return super().send_head()
+        # Compressed as hosts send it; the page's own files are small, so each is read whole.
+        try:
+            with open(path, 'rb') as source:
+                body = source.read()
+        except OSError:
+            self.send_error(404, 'File not found')
+            return None
+        self.plain_size = len(body)
+        packed = gzip.compress(body, mtime=0)
+        self.send_response(200)
+        self.send_header('Content-Type', self.guess_type(path))
+        self.send_header('Content-Encoding', 'gzip')
+        self.send_header('Vary', 'Accept-Encoding')
+        self.send_header('Content-Length', str(len(packed)))
+        self.end_headers()
+        return io.BytesIO(packed)
 
     def list_directory(self, path):  # a folder without its index.html is not shown
         self.send_error(404, 'File not found')
@@ -72,8 +99,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return
         body = source.read()
         outputfile.write(body)
-        with _log_lock, open(log, 'a', encoding='utf-8') as out:
-            out.write('%s %d\n' % (self.path, len(body)))
+        with _log_lock, open(log, 'a', encoding='utf-8') as out:  # the size before compression
+            out.write('%s %d %d\n' % (self.path, self.plain_size or len(body), len(body)))
 
 
 class Server(http.server.ThreadingHTTPServer):

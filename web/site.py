@@ -3,7 +3,9 @@
 #   site.py pictures LIST SOURCE_DIR OUT_DIR     each line of LIST: stored-name served-name transparent|opaque|icon
 #   site.py font FONT CHARACTERS OUT_WOFF2
 #   site.py worker TEMPLATE SITE_DIR OUT_JS
+#   site.py script SOURCE OUT [js|css]          a script or stylesheet as served
 import hashlib
+import re
 import os
 import struct
 import sys
@@ -161,6 +163,22 @@ def font(source, characters, out):
     subset.save_font(face, out, options)
 
 
+def compact(text, kind):
+    """The served form of a script or stylesheet: without its comments and indentation, which
+    every first visit would otherwise download (the sources keep them)."""
+    if kind == 'css':
+        text = re.sub(r'/\*.*?\*/', '', text, flags=re.S)
+        text = re.sub(r'\s*([{};,>])\s*', r'\1', re.sub(r':\s+', ':', text))
+    lines = [line.strip() for line in text.split('\n')]
+    return '\n'.join(line for line in lines if line and not (kind == 'js' and line.startswith('//'))) + '\n'
+
+
+def script(source, out, kind='js'):
+    text = compact(open(source, encoding='utf-8').read(), kind)
+    with open(out, 'w', encoding='utf-8') as target:
+        target.write(text)
+
+
 def worker(template, site_dir, out):
     """Lists what the game needs offline, each file with the start of its SHA-256: every file but the
     worker itself and the font's licence texts (they stay on the site to be read, not played), the
@@ -177,18 +195,19 @@ def worker(template, site_dir, out):
     for path in files:
         body = open(os.path.join(site_dir, path), 'rb').read()
         digest.update(path.encode() + b'\0' + body)
-        hashes[path] = hashlib.sha256(body).hexdigest()[:32]  # 128 bits: no corrupt file passes
-    cached = [f for f in files if not f.endswith('.txt') and f != 'index.html']
-    text = open(template, encoding='utf-8').read()
+        hashes[path] = hashlib.sha256(body).hexdigest()[:16]  # 64 bits: no cut or stale file passes
+    # The installed app's icons are the browser's to keep; the game itself does not show them.
+    cached = [f for f in files if not f.endswith('.txt') and f != 'index.html' and not re.search(r'-\d+\.png$', f)]
+    text = compact(open(template, encoding='utf-8').read(), 'js')
     text = text.replace('@VERSION@', digest.hexdigest()[:16])
     listed = [('./', hashes['index.html'])] + [('./' + f, hashes[f]) for f in cached]
-    text = text.replace('@FILES@', ',\n'.join("    '%s': '%s'" % entry for entry in listed))
+    text = text.replace('@FILES@', ',\n'.join("'%s':'%s'" % entry for entry in listed))
     with open(out, 'w', encoding='utf-8') as target:
         target.write(text)
 
 
 if __name__ == '__main__':
-    steps = {'pictures': pictures, 'font': font, 'worker': worker}
+    steps = {'pictures': pictures, 'font': font, 'worker': worker, 'script': script}
     if len(sys.argv) < 2 or sys.argv[1] not in steps:
         raise SystemExit(__doc__ or 'usage: site.py pictures|font|worker ...')
     steps[sys.argv[1]](*sys.argv[2:])

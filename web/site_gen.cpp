@@ -70,22 +70,21 @@ std::string partElement(const lay::Part& part) {
     case lay::PartKind::Label:
         return "<div " + attributes(part, part.wordWrap ? "label wrap" : "label") + ">" + caption + "</div>";
     case lay::PartKind::PushButton:
-        return "<button type=\"button\" " + attributes(part, "button") + ">" + caption +
-               "</button>";
+        return "<button type=\"button\" " + attributes(part, "button") + ">" + caption + "</button>";
     }
     return {};
 }
 
 std::string partsHtml() {
     std::string out;
-    for (const lay::Part& part : lay::kParts) out += "    " + partElement(part) + "\n";
+    for (const lay::Part& part : lay::kParts) out += partElement(part) + "\n";
     return out;
 }
 
 // The window's size and every part's place, appended to the page's stylesheet.
 std::string partsCss() {
-    std::string out = "\n/* The window and its parts, placed by the layout table. */\n#" + std::string(lay::kForm1.name) +
-                      "{width:" + std::to_string(lay::kForm1.clientWidth) +
+    std::string out = "\n/* The window and its parts, placed by the layout table. */\n#" +
+                      std::string(lay::kForm1.name) + "{width:" + std::to_string(lay::kForm1.clientWidth) +
                       "px;height:" + std::to_string(lay::kForm1.clientHeight) +
                       "px;font-size:" + std::to_string(lay::kForm1.fontPixels) + "px}\n";
     int order = 0;
@@ -146,6 +145,11 @@ void replaceAll(std::string& text, std::string_view marker, std::string_view val
 }
 
 std::string page(std::string page) {
+    // The template's own comment is not served: every first visit would download it.
+    if (const std::size_t from = page.find("<!--"), to = page.find("-->\n");
+        from != std::string::npos && to != std::string::npos) {
+        page.erase(from, to + 4 - from);
+    }
     replaceAll(page, "@CAPTION@", escapeHtml(lay::kForm1.caption));
     replaceAll(page, "@ICON@", "pictures/" + std::string(lay::kForm1.icon));
     replaceAll(page, "@FORM@", lay::kForm1.name);
@@ -221,8 +225,8 @@ std::string facts(std::string_view moduleFile) {
     out << "],\n  \"page\": {\"ok\": " << json(web::kOk) << ", \"ended\": " << json(web::kEnded)
         << ", \"playAgain\": " << json(web::kPlayAgain) << ", \"loadFailed\": " << json(web::kLoadFailed)
         << ", \"pageFailed\": " << json(web::kPageFailed) << ", \"reload\": " << json(web::kReload)
-        << ", \"openThroughServer\": " << json(web::kOpenThroughServer) << ", \"noWebAssembly\": " << json(web::kNoWebAssembly)
-        << ", \"noScript\": " << json(web::kNoScript)
+        << ", \"openThroughServer\": " << json(web::kOpenThroughServer)
+        << ", \"noWebAssembly\": " << json(web::kNoWebAssembly) << ", \"noScript\": " << json(web::kNoScript)
         << "}\n}\n";
     return out.str();
 }

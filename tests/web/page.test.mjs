@@ -596,6 +596,7 @@ const zoomRows = [
     {what: 'zoomed to 175 %', zoom: 1.75, pixels: 2},
     {what: 'zoomed to 250 %', zoom: 2.5, pixels: 2},
     {what: 'a phone\'s screen', view: {width: 390, height: 844, deviceScaleFactor: 3}, pixels: 2},
+    {what: 'a narrow view at a device-pixel ratio of 2', view: {width: 360, height: 640, deviceScaleFactor: 2}, pixels: 1},
     {what: 'a window smaller than the game', view: {width: 400, height: 300, deviceScaleFactor: 1}, pixels: 1, scrolls: true},
     // High contrast: the window keeps its edge and the balls their outlines.
     {what: 'forced colours', view: {width: 800, height: 600, deviceScaleFactor: 1}, pixels: 1, forced: true},
@@ -623,6 +624,9 @@ for (const browserName of ['chromium', 'firefox']) describe(`the window in ${bro
         assert.equal(scrolls, Boolean(row.scrolls), 'the page scrolls only where the window does not fit');
         if (!row.scrolls) {
             assert.ok(form.left >= 0 && form.top >= 0 && form.right <= viewport.width && form.bottom <= viewport.height, JSON.stringify(form));
+            // Centred in the whole view: measured without a scroll bar.
+            const view = await page.evaluate(() => document.documentElement.clientWidth);
+            assert.ok(Math.abs(form.left - (view - form.right)) <= 1 / ratio + 0.01, `margins ${form.left} and ${view - form.right}`);
         }
         const balls = facts.parts.filter((p) => p.role === 'Ball');
         for (const shift of [0, 1]) {
