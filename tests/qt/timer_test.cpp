@@ -1,9 +1,11 @@
 // timer_test.cpp: Timer1 on its own: ticks from the event loop and the period rules, timed loosely
 // enough for a busy machine.
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "pimbolo/tform1.h"
@@ -74,15 +76,21 @@ private slots:
         loop.exec();
         timer.setEnabled(false);
         QCOMPARE(at.size(), kTicks);
-        int onTime = 0;
+        // A coarse timer may fire a few milliseconds early, which no load can cause; a loaded
+        // machine only makes ticks late, so the bound on lateness is a loose one.
+        QList<qint64> lateness;
         QString seen;
         for (int k = 0; k < kTicks; ++k) {
             const qint64 late = at[k] - qint64(k + 1) * period * 1000;
             seen += QString::number(late / 1000.0, 'f', 1) + QLatin1Char(' ');
-            QVERIFY2(late >= -500, qPrintable(QStringLiteral("early tick; ms after due: ") + seen));
-            if (late <= 3000) ++onTime;
+            lateness << late;
         }
-        QVERIFY2(onTime >= kTicks / 2, qPrintable(QStringLiteral("late ticks; ms after due: ") + seen));
+        for (const qint64 late : lateness) {
+            QVERIFY2(late >= -500, qPrintable(QStringLiteral("early tick; ms after due: ") + seen));
+        }
+        std::sort(lateness.begin(), lateness.end());
+        QVERIFY2(lateness[kTicks / 2] <= period * 1000 / 4,
+                 qPrintable(QStringLiteral("late ticks; ms after due: ") + seen));
     }
 
     void intervalWhileDisabledIsOnlyStored() {
