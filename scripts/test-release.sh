@@ -305,7 +305,7 @@ unzip -q "$dist/pimbolo-$version-web.zip" -d "$www/games"
 site=$www/games/pimbolo
 check "the site carries LICENSE, and the font's licence beside the font" \
     bash -c 'cmp -s "$1/LICENSE.txt" LICENSE && [ -s "$1/fonts/LICENSE.txt" ] && [ -s "$1/fonts/pimbolo-gothic.woff2" ]' _ "$site"
-check "the site's worker names version $version" grep -q "pimbolo-$version-" "$site/sw.js"
+check "the site's worker names version $version" grep -q "^const kVersion = '$version-" "$site/sw.js"
 if [ ! -d tests/web/node_modules/puppeteer-core ]; then
     (cd tests/web && npm ci --no-audit --no-fund --no-progress --loglevel=error >"$check/npm.log" 2>&1) ||
         { cat "$check/npm.log" >&2; bad "npm ci in tests/web"; finish; }
