@@ -53,11 +53,12 @@ stage_release() { bash scripts/test-release.sh; }
 stage_readme() { bash scripts/test-readme.sh; }
 
 # What the home and /tmp hold: every path under the home with its size and time, and the entries
-# of /tmp itself with their owner. The scratch folder, and paths matching the patterns in
+# of /tmp itself with their owner. The scratch folder, this checkout (its build trees are the
+# tests' own, and it may well lie in the home), and paths matching the patterns in
 # $PIMBOLO_CHECK_IGNORE (for a developer whose other programs use /tmp meanwhile), are left out.
 home=$HOME
 snapshot() {
-    local skip=(-path "$scratch" -prune -o) pattern
+    local skip=(-path "$scratch" -prune -o -path "$PWD" -prune -o) pattern
     for pattern in ${PIMBOLO_CHECK_IGNORE:-}; do skip+=(-path "$pattern" -prune -o); done
     # /tmp first, before sort may spill into it; names end with a tab, as they may hold spaces.
     {
