@@ -179,6 +179,9 @@ import re, sys
 entry = re.search(r"kForm1\{\s*\"[^\"]*\",\s*\"([^\"]*)\"", open(sys.argv[1], encoding="utf-8").read())
 sys.stdout.buffer.write(entry.group(1).encode("ascii").decode("unicode_escape").encode("utf-8"))
 ' layout/include/pimbolo/form1_layout.h)
+# Wine names Unix files in the locale's charset, so the folder's Japanese letters reach it only
+# through a UTF-8 locale, whatever the caller's (on Windows itself names are UTF-16 in any locale).
+export LC_ALL=C.UTF-8
 folder="$WINEPREFIX/drive_c/users/Public/ピンボロ の 遊び場"
 mkdir -p "$folder"
 unzip -q "$dist/Pimbolo-$version-windows-x64.zip" -d "$folder"
