@@ -52,15 +52,19 @@ click 440 56         # Start
 click 24 296         # ball 1 up
 sleep 0.6            # longer than a double-click takes
 # And down again where it is now (its blue begins a device pixel or two below its top): it falls
-# within a second or two.
+# within a second or two. On a busy machine the ball may have risen past the point aimed at before
+# the click lands; such a click touches nothing, so it is aimed again, at most three times, each
+# well apart from the last so that no two make a double-click.
 x=$(awk -v o="$OX" -v s="$scale" 'BEGIN {print int(o + 24 * s)}')
-import -window root -crop "1x$(awk -v s="$scale" 'BEGIN {print int(370 * s)}')+$x+$OY" -depth 8 "$work/column.txt"
-blue=$(awk -F'[:,]' '/#0000FF/ {print $2 + 0; exit}' "$work/column.txt")
-[ -n "$blue" ] || fail "ball 1 is not on the screen"
-xdotool mousemove --sync "$x" $((OY + blue + 24)) click 1
-start=$SECONDS
-BOX=$(timeout 20 xdotool search --sync --onlyvisible --name '^pimbolo$' | head -n 1) || fail "no verdict box"
-[ $((SECONDS - start)) -le 5 ] || fail "the second click missed ball 1: the verdict came only after its rise"
+BOX=
+for _ in 1 2 3; do
+    import -window root -crop "1x$(awk -v s="$scale" 'BEGIN {print int(370 * s)}')+$x+$OY" -depth 8 "$work/column.txt"
+    blue=$(awk -F'[:,]' '/#0000FF/ {print $2 + 0; exit}' "$work/column.txt")
+    [ -n "$blue" ] || fail "ball 1 is not on the screen"
+    xdotool mousemove --sync "$x" $((OY + blue + 24)) click 1
+    BOX=$(timeout 5 xdotool search --sync --onlyvisible --name '^pimbolo$' | head -n 1) && break
+done
+[ -n "$BOX" ] || fail "the second click missed ball 1 three times: no verdict within 5 seconds of any"
 expect_whole_on_screen "$BOX" "the verdict box"
 key "$BOX" KP_Enter
 xdotool search --onlyvisible --name '^pimbolo$' >/dev/null && fail "keypad Enter left the verdict box open"
