@@ -36,10 +36,11 @@ fi
 
 echo "== the page in headless Chromium and Firefox"
 browser_log=build/web/browser-tests.tap
-spec_log=build/web/browser-tests.log
+readable_log=build/web/browser-tests.log
 export PIMBOLO_SITE=$PWD/build/web/site PIMBOLO_FACTS=$PWD/build/web/web/generated/facts.json
 set +e
-node --test --test-concurrency=1 --test-reporter=spec --test-reporter-destination="$spec_log" \
+# Node's own reporters: the readable one to a log, TAP for the counts.
+node --test --test-concurrency=1 --test-reporter=spec --test-reporter-destination="$readable_log" \
     --test-reporter=tap --test-reporter-destination="$browser_log" tests/web/*.test.mjs
 node_status=$?
 set -e
@@ -51,10 +52,10 @@ page_skipped=$(sed -nE 's/^# skipped ([0-9]+)$/\1/p' "$browser_log")
 page_failed=$((${page_failed:-0} + ${page_cancelled:-0}))
 [ -n "$page_passed" ] || page_failed=$((page_failed + 1))
 [ "$node_status" -eq 0 ] || [ "$page_failed" -gt 0 ] || page_failed=1
-echo "${page_passed:-0} page tests passed, $page_failed failed, ${page_skipped:-0} skipped where a browser lacks the means; see $spec_log"
+echo "${page_passed:-0} page tests passed, $page_failed failed, ${page_skipped:-0} skipped where a browser lacks the means; see $readable_log"
 if [ "$page_failed" -gt 0 ]; then
-    # The spec reporter's closing list: each failed test with its error.
-    sed -n '/^✖ failing tests:/,$p' "$spec_log" | head -n 80 >&2
+    # The readable report ends with a list of each failed test and its error.
+    sed -n '/^✖ failing tests:/,$p' "$readable_log" | head -n 80 >&2
 fi
 passed=$((passed + ${page_passed:-0}))
 failed=$((failed + ${page_failed:-0}))
