@@ -23,7 +23,7 @@ checks=(googletest libgtest-dev desktop-file-utils appstream lintian)
 bench=(libbenchmark-dev valgrind strace)
 wine=(wine wine64 xvfb xauth fonts-ipafont-gothic)
 mingw=(g++-mingw-w64-x86-64-posix mingw-w64-tools)
-page=(cmake make emscripten python3 python3-fonttools python3-brotli python3-pil fonts-ipafont-gothic)
+page=(cmake make emscripten node-terser python3 python3-fonttools python3-brotli python3-pil fonts-ipafont-gothic)
 browsers=(chromium firefox-esr)
 reproducible=(git msitools wixl zip unzip diffoscope-minimal faketime)
 # A node and npm of the user's own (nvm, NodeSource...) are left alone.

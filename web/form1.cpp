@@ -35,6 +35,7 @@ void setApplicationTitle() {
 }  // namespace
 
 Form1::Form1() {
+    focus_.focused = midend_.focus();
     for (const lay::Part& part : lay::kParts) {
         switch (part.role) {
         case lay::Role::Ball:
@@ -61,7 +62,7 @@ Form1::Form1() {
 void Form1::show() {
     rules_.FormCreate();
     pimbolo_page_show(this);
-    giveFocus(midend_.focus());
+    focus_.giveFocus(midend_.focus());
 }
 
 template <typename Handler>
@@ -74,18 +75,18 @@ void Form1::setBallTop(int ball, int top) {
     pimbolo_page_set_top(ball, top);
 }
 
-void Form1::giveFocus(Focus focus) {
-    focused_ = focus;
+void Form1::PageFocus::giveFocus(Focus focus) {
+    focused = focus;
     pimbolo_page_focus(focus == Focus::Form ? 0 : pageButton(focus));
 }
 
-void Form1::enableButton(Focus button, bool enabled) { pimbolo_page_set_enabled(pageButton(button), enabled); }
+void Form1::PageFocus::enableButton(Focus button, bool enabled) { pimbolo_page_set_enabled(pageButton(button), enabled); }
 
 int Form1::key(pimbolo::KeyPress press) {
     const pimbolo::KeyOutcome outcome = midend_.key(press);
     switch (outcome.action) {
     case pimbolo::KeyOutcome::Action::Nothing: return 0;
-    case pimbolo::KeyOutcome::Action::MoveFocus: giveFocus(outcome.target); return 0;
+    case pimbolo::KeyOutcome::Action::MoveFocus: focus_.giveFocus(outcome.target); return 0;
     case pimbolo::KeyOutcome::Action::PressOnRelease: return -1;
     case pimbolo::KeyOutcome::Action::Press: return pageButton(outcome.target);
     }

@@ -13,7 +13,7 @@
 #include "pimbolo/tform1.h"
 #include "timer1.h"
 
-class Form1 final : public pimbolo::GameWindow, private pimbolo::FocusWindow {
+class Form1 final : public pimbolo::GameWindow {
 public:
     Form1();
     Form1(const Form1&) = delete;
@@ -39,7 +39,7 @@ public:
     void ballRelease(int ball, pimbolo::MouseButton button, pimbolo::PointF at);
     void ballCaptureLost(int ball) { gestures_[index(ball)].captureLost(); }
     void buttonClick(pimbolo::Focus button);
-    void focusIn(pimbolo::Focus focus) { focused_ = focus; }
+    void focusIn(pimbolo::Focus focus) { focus_.focused = focus; }
     // Returns the button (1 or 2) the page is to click, 0 for none, or -1 where the key is the
     // focused button's own (the page lets the browser have it).
     int key(pimbolo::KeyPress press);
@@ -50,15 +50,19 @@ private:
     // Runs one event's handler; an error it raises ends that handler and is shown in the box.
     template <typename Handler>
     void run(Handler&& handler);
-    pimbolo::Focus platformFocus() const override { return focused_; }
-    void giveFocus(pimbolo::Focus focus) override;
-    void enableButton(pimbolo::Focus button, bool enabled) override;
     void Button2Click();
 
     pimbolo::TForm1 rules_{*this};
     Timer1 timer1_{pimbolo::layout::kTimer1.intervalMs};
-    pimbolo::Midend midend_{*this};
-    pimbolo::Focus focused_ = midend_.focus();  // as the page's focus events report it
+    // The page's side of the focus rules. A member rather than a second base class: a class with two
+    // bases brings the runtime's multiple-inheritance type support into the module, 3 KB of it.
+    struct PageFocus final : pimbolo::FocusWindow {
+        pimbolo::Focus platformFocus() const override { return focused; }
+        void giveFocus(pimbolo::Focus focus) override;
+        void enableButton(pimbolo::Focus button, bool enabled) override;
+        pimbolo::Focus focused{};  // as the page's focus events report it; the midend's at first
+    } focus_;
+    pimbolo::Midend midend_{focus_};
     std::array<pimbolo::ClickGesture, pimbolo::kBallCount> gestures_{};
     std::array<const pimbolo::layout::Part*, pimbolo::kBallCount> balls_{};
     std::array<int, pimbolo::kBallCount> tops_{};
