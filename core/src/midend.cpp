@@ -34,9 +34,12 @@ KeyOutcome Midend::key(KeyPress press) {
     case Key::KeypadEnter:
         if (focus_ == Focus::Form || !enabled(focus_) || press.repeat) return nothing;
         if (press.key == Key::Space) return {KeyOutcome::Action::PressOnRelease, focus_};
+        if (press.modifiers.shift || press.modifiers.control) return nothing;
         return {KeyOutcome::Action::Press, focus_};
-    case Key::Tab: return {KeyOutcome::Action::MoveFocus, next(press.modifiers.shift ? -1 : +1)};
-    case Key::BackTab: return {KeyOutcome::Action::MoveFocus, next(-1)};
+    case Key::Tab:
+    case Key::BackTab:
+        if (press.modifiers.control) return nothing;
+        return {KeyOutcome::Action::MoveFocus, next(press.key == Key::BackTab || press.modifiers.shift ? -1 : +1)};
     }
     return nothing;
 }

@@ -51,8 +51,10 @@ public:
 //   front end lets the button have it); Return and keypad Enter press it at once.
 // - A held Space or Enter presses once: its repeats do nothing. A held Tab moves on at every
 //   repeat, as it does between a dialog's controls.
-// - Shift only turns Tab into BackTab; Control changes nothing. With Alt or the system key held a
-//   key is the system's (the window menu, the task switcher), so the game's keys do nothing.
+// - Modifiers: a button takes Space with Shift or Control held, as a plain Space; Enter presses only
+//   on its own (with Shift or Control it does nothing). Shift turns Tab into BackTab; Control+Tab,
+//   the key of tabbed pages, moves nothing. With Alt or the system key held a key is the system's
+//   (the window menu, the task switcher), so the game's keys do nothing.
 // - A disabled button gives the focus to the window itself, not to the next button: Start disables
 //   itself at every Start, and a focus that jumped to End would let the next Space or Enter end the
 //   game. On the window Space and Enter do nothing; Tab reaches End on purpose.
