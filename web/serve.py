@@ -31,6 +31,10 @@ COMPRESSED = ('text/', 'application/wasm', 'application/manifest+json', 'image/v
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     plain_size = None
+    # Connections kept open between requests, as every host keeps them: a new one for each of the
+    # page's twenty files would cost the first visit more than the files themselves.
+    protocol_version = 'HTTP/1.1'
+    disable_nagle_algorithm = True  # a response's headers and body are two writes
     extensions_map = {
         **http.server.SimpleHTTPRequestHandler.extensions_map,
         '.html': 'text/html; charset=utf-8',
