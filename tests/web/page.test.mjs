@@ -387,6 +387,14 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         assert.ok(await page.$('#' + facts.form.name), 'Space and Enter on the window press nothing');
         await page.keyboard.press('Tab');
         assert.equal(await focused(page), end, 'Tab from the window reaches the first enabled button');
+        const held = async (modifier, key) => {
+            await page.keyboard.down(modifier); await page.keyboard.press(key); await page.keyboard.up(modifier);
+        };
+        await held('Control', 'Tab');
+        await held('Control', 'Enter');
+        await held('Shift', 'Enter');
+        assert.equal(await focused(page), end, 'Control+Tab moves nothing');
+        assert.ok(await page.$('#' + facts.form.name), 'Enter with Control or Shift presses nothing');
         await page.keyboard.press('Enter');
         await page.waitForSelector('#ended:not([hidden])');
         assert.deepEqual(errors, []);

@@ -244,15 +244,17 @@ INPUT keyInput(WORD vk, DWORD flags) {
 
 enum class Stroke { Press, Release, Both };
 
-// Shift+Tab is Tab with Shift held down around it, as a keyboard sends it.
-void sendKey(Key key, Stroke stroke = Stroke::Both) {
+// Shift+Tab is Tab with Shift held down around it, as a keyboard sends it; so is any key with a
+// modifier (held: its virtual key, 0 for none).
+void sendKey(Key key, Stroke stroke = Stroke::Both, WORD held = 0) {
     const WORD vk = key == Key::Space ? VK_SPACE : key == Key::Tab || key == Key::BackTab ? VK_TAB : VK_RETURN;
     const DWORD extended = key == Key::KeypadEnter ? KEYEVENTF_EXTENDEDKEY : 0;
+    if (key == Key::BackTab) held = VK_SHIFT;
     std::vector<INPUT> input;
-    if (key == Key::BackTab) input.push_back(keyInput(VK_SHIFT, 0));
+    if (held != 0) input.push_back(keyInput(held, 0));
     if (stroke != Stroke::Release) input.push_back(keyInput(vk, extended));
     if (stroke != Stroke::Press) input.push_back(keyInput(vk, extended | KEYEVENTF_KEYUP));
-    if (key == Key::BackTab) input.push_back(keyInput(VK_SHIFT, KEYEVENTF_KEYUP));
+    if (held != 0) input.push_back(keyInput(held, KEYEVENTF_KEYUP));
     SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
     Sleep(50);
 }
@@ -571,12 +573,16 @@ struct KeyRow {
     State state;
     Key key;
     Effect effect;
+    WORD held = 0;  // a modifier held around the key
 };
 
 // Rows that leave the program in the state of the next row share one run of it.
 constexpr KeyRow kKeyTable[] = {
     {"idle: Tab moves the focus to End", State::Idle, Key::Tab, Effect::FocusToEnd},
     {"idle: Shift+Tab moves the focus back to End", State::Idle, Key::BackTab, Effect::FocusToEnd},
+    {"idle: Control+Tab moves nothing", State::Idle, Key::Tab, Effect::Nothing, VK_CONTROL},
+    {"idle: Control+Return presses nothing", State::Idle, Key::Return, Effect::Nothing, VK_CONTROL},
+    {"idle: Shift+Return presses nothing", State::Idle, Key::Return, Effect::Nothing, VK_SHIFT},
     {"idle: Space presses the focused Start", State::Idle, Key::Space, Effect::StartsAGame},
     {"running: Space presses nothing", State::Running, Key::Space, Effect::Nothing},
     {"running: Return presses nothing", State::Running, Key::Return, Effect::Nothing},
@@ -593,6 +599,7 @@ constexpr KeyRow kKeyTable[] = {
     {"stopped: keypad Enter presses nothing", State::Stopped, Key::KeypadEnter, Effect::Nothing},
     {"stopped: Shift+Tab reaches End", State::Stopped, Key::BackTab, Effect::FocusToEnd},
     {"stopped: Tab reaches Start", State::Stopped, Key::Tab, Effect::FocusToStart},
+    {"idle: Control+Space presses the focused Start", State::Idle, Key::Space, Effect::StartsAGame, VK_CONTROL},
     {"box open: Space closes the box", State::BoxOpen, Key::Space, Effect::ClosesTheBox},
     {"box open: keypad Enter closes the box", State::BoxOpen, Key::KeypadEnter, Effect::ClosesTheBox},
 };
@@ -634,7 +641,7 @@ void checkKey(Game& g, const KeyRow& row) {
     const bool startEnabled = IsWindowEnabled(g.part(Role::StartButton)) != FALSE;
     const HWND focusBefore = g.focus();
     const HWND boxBefore = g.box();
-    sendKey(row.key);
+    sendKey(row.key, Stroke::Both, row.held);
     switch (row.effect) {
     case Effect::StartsAGame:
         check(waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); }), row.name);
