@@ -51,6 +51,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
     def send_head(self):
+        self.plain_size = None  # one handler serves every request of a kept-open connection
         # Only this machine's own names: a page elsewhere cannot reach the server through a name of
         # its own that resolves here (DNS rebinding).
         port = self.server.server_address[1]
