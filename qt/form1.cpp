@@ -205,8 +205,10 @@ void Form1::enableButton(Focus focus, bool enabled) { button(focus)->setEnabled(
 // the nearest place where it fits whole otherwise: on a small or scaled screen the floor bar would
 // be off the bottom. It is placed once before it is shown, by its size alone, and again once the
 // window manager has framed it and has stopped moving it: while it frames the window, X reports
-// passing places (the window inside its new frame at 0,0) that are no place to fit it from. A
-// Wayland compositor places windows itself and ignores moves.
+// passing places (the window inside its new frame at 0,0) that are no place to fit it from. Each
+// time it is fitted from its laid-out place, not from where it stands: on a scaled screen Qt puts
+// the client area, not the frame, at the place given before the frame was known. A Wayland
+// compositor places windows itself and ignores moves.
 void Form1::keepOnScreen() {
     const QRect frame = frameGeometry();
     if (frame != geometry()) placing_ = false;  // framed: the last time
@@ -216,7 +218,8 @@ void Form1::keepOnScreen() {
         // screen the frame may really reach a device pixel or two further, so one logical pixel
         // stays free.
         if (devicePixelRatioF() != 1.0) area.adjust(0, 0, -1, -1);
-        const QPoint place = screenPoint(pimbolo::nearestPlaceInside(screenBox(frame), screenBox(area)));
+        const pimbolo::Box laidOut{lay::kForm1.outerLeft, lay::kForm1.outerTop, frame.width(), frame.height()};
+        const QPoint place = screenPoint(pimbolo::nearestPlaceInside(laidOut, screenBox(area)));
         if (place != frame.topLeft()) move(place);
     }
 }

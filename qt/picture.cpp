@@ -2,6 +2,8 @@
 #include "picture.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "parts.h"
 #include "resources.h"
@@ -10,16 +12,17 @@ using pimbolo::layout::Part;
 
 namespace {
 
+// Kept in the format the painter draws without converting: opaque, or premultiplied with its key
+// colour made see-through.
 QImage imageFor(const Part& part) {
-    QImage image = loadPicture(part.picture).convertToFormat(QImage::Format_ARGB32);
-    Q_ASSERT(!image.isNull());
-    if (part.transparent) {
-        const QRgb key = image.pixel(0, image.height() - 1);
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                if (image.pixel(x, y) == key) image.setPixel(x, y, qRgba(0, 0, 0, 0));
-            }
-        }
+    const QImage stored = loadPicture(part.picture);
+    Q_ASSERT(!stored.isNull());
+    if (!part.transparent) return stored.convertToFormat(QImage::Format_RGB32);
+    QImage image = stored.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRgb key = image.pixel(0, image.height() - 1);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::replace(row, row + image.width(), key, QRgb(0));
     }
     return image;
 }
@@ -41,20 +44,21 @@ Picture::Picture(const Part& part, QWidget* parent) : QWidget(parent), image_(im
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-// The picture scaled once, nearest-neighbour, to the whole device pixels it covers: at a fractional
-// scale every place then shows the same pixels, where scaling at each place would round the
-// outline differently and make a moving ball shimmer. At whole scales each pixel is a solid block.
-const QPixmap& Picture::atDeviceSize(qreal ratio) {
+// At a fractional scale, the picture scaled once, nearest-neighbour, to the whole device pixels it
+// covers: every place then shows the same pixels, where scaling at each place would round the
+// outline differently and make a moving ball shimmer.
+const QImage& Picture::atDeviceSize(qreal ratio) {
     const QSize size = devicePlace(*this).size();
     if (scaled_.isNull() || scaled_.devicePixelRatio() != ratio || scaled_.size() != size) {
-        scaled_ = QPixmap::fromImage(image_.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        scaled_ = image_.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         scaled_.setDevicePixelRatio(ratio);
     }
     return scaled_;
 }
 
-// Drawn at whole device pixels, exactly where the window's hit test finds it (drawnPlace). The
-// floor bar is solid: stretched where the scaled layout puts it.
+// Drawn at whole device pixels, exactly where the window's hit test finds it (drawnPlace). At a
+// whole scale that is the part's own place, and the stored picture is drawn there as it is, each of
+// its pixels a solid block. The floor bar is solid: stretched where the scaled layout puts it.
 void Picture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (stretch_) {
@@ -62,9 +66,13 @@ void Picture::paintEvent(QPaintEvent*) {
         return;
     }
     const qreal ratio = devicePixelRatioF();
+    if (ratio == std::floor(ratio)) {
+        painter.drawImage(0, 0, image_);
+        return;
+    }
     const pimbolo::RectF drawn = drawnPlace(*this);
     const QPointF at = QPointF(drawn.left, drawn.top) - QPointF(mapTo(window(), QPoint(0, 0)));
-    painter.drawPixmap(at, atDeviceSize(ratio));
+    painter.drawImage(at, atDeviceSize(ratio));
 }
 
 void Picture::press(Qt::MouseButton button) { gesture_.press(buttonOf(button)); }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QImage>
-#include <QPixmap>
 #include <QWidget>
 
 #include "pimbolo/click_gesture.h"
@@ -28,10 +27,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const QPixmap& atDeviceSize(qreal ratio);
+    const QImage& atDeviceSize(qreal ratio);
 
     QImage image_;  // as stored, its key colour made see-through
-    QPixmap scaled_;  // image_ at the device size it was last drawn at
+    QImage scaled_;  // image_ at the device size it was last drawn at, at a fractional scale
     bool stretch_;
     pimbolo::ClickGesture gesture_;
 };

@@ -8,15 +8,9 @@
 
 #include "qtext.h"
 
-inline QString picturePath(std::string_view fileName) {
-    return QStringLiteral(":/pictures/") + qtext(fileName);
-}
+QString picturePath(std::string_view fileName);
 
 // Read in the format its name gives, and only that: left to guess, Qt loads every image plugin it
-// has (and the JPEG library with them) to ask each whether it knows the format.
-inline QImage loadPicture(std::string_view fileName) {
-    const std::string_view suffix = fileName.substr(fileName.rfind('.') + 1);
-    QImageReader reader(picturePath(fileName), QByteArray(suffix.data(), static_cast<qsizetype>(suffix.size())));
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
-}
+// has (and the JPEG library with them) to ask each whether it knows the format. An icon file's
+// first picture, its see-through mask in its alpha.
+QImage loadPicture(std::string_view fileName);

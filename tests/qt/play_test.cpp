@@ -238,21 +238,42 @@ private slots:
         QCOMPARE(count(), clicks);
     }
 
-    // A box opened over a pressed ball ends that press even where the window was not the active one
-    // (so no deactivation tells it): the release after the box completes nothing.
+    // A box opened over a pressed ball ends that press, even where the window was not the active one
+    // (so no deactivation tells it). Qt drops the release that follows the box, so the press would
+    // linger: a later press off the balls, released on that ball, completed the lost click.
+    void aBoxOverAPressedBallEndsThePress_data() {
+        QTest::addColumn<bool>("byATick");
+        QTest::newRow("the verdict box: a tick ends the game while the ball is held") << true;
+        QTest::newRow("an error box: Return on Start with no timer to give") << false;
+    }
     void aBoxOverAPressedBallEndsThePress() {
+        QFETCH(bool, byATick);
+        BoxCloser closer;
+        if (byATick) startAGameWithTheMouse();
+        form->timer1().refuseTimers(!byATick);
         QWidget other;
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QVERIFY(!form->isActiveWindow());
+        const int before = count();
         const QPoint middle = ballRect(4).center();
         QTest::mousePress(window(), Qt::LeftButton, {}, middle);
-        BoxCloser closer;
-        form->showMessage("box");
-        QCOMPARE(closer.seen.size(), 1);
+        if (byATick) {
+            form->setBallTop(3, pimbolo::kFallLimit + 1);
+        } else {
+            QCOMPARE(form->focusWidget(), button(1));
+            QTest::keyClick(window(), Qt::Key_Return);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 5000);
+        QCOMPARE(closer.seen[0].icon, byATick ? QMessageBox::NoIcon : QMessageBox::Critical);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QTest::mouseRelease(window(), Qt::LeftButton, {}, middle);
-        QCOMPARE(count(), 0);
+        const QPoint off(ballRect(1).left() - 4, middle.y());
+        QTest::mousePress(window(), Qt::LeftButton, {}, off);
+        QTest::mouseMove(window(), middle);
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, middle);
+        QCOMPARE(count(), before);
     }
 
     // Space presses the focused button as Qt's buttons do, when it is let go; Return at once.

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "pimbolo/tform1.h"
@@ -14,6 +15,16 @@
 class TimerTest : public QObject {
     Q_OBJECT
 private:
+    // Busy-waits until the monotonic clock, which Qt's timers run on, stands `phase` into a cycle of
+    // `cycle` (give or take 0.1 ms), or for a second on a machine too busy to catch that moment.
+    static void waitForClockPhase(std::chrono::nanoseconds phase, std::chrono::nanoseconds cycle) {
+        using namespace std::chrono;
+        const auto since = [&] { return (steady_clock::now().time_since_epoch() % cycle - phase + cycle) % cycle; };
+        for (const auto giveUp = steady_clock::now() + seconds(1); since() >= microseconds(100);) {
+            if (steady_clock::now() > giveUp) return;
+        }
+    }
+
     static QList<qint64> ticksFor(Timer1& timer, int ms, const std::function<void(QElapsedTimer&)>& script) {
         QList<qint64> at;
         QElapsedTimer clock;
@@ -50,9 +61,13 @@ private slots:
 
     // The game's pace is the timer's, at each of its periods: each tick is due a whole number of
     // periods after the start (a late one does not delay the next), it never comes early, and on an
-    // idle event loop most come within a few milliseconds. A coarse timer (Qt's default) moves its
-    // ticks to rounder times, early as well as late, which this catches; a loaded machine's late
-    // ticks are let pass.
+    // idle event loop most come within a few milliseconds. A loaded machine only makes ticks late,
+    // so the bound on lateness is a loose one; no load makes a tick early. A coarse timer (Qt's
+    // default) is early: it cuts each tick's time to a whole millisecond of the clock and moves it
+    // by up to 5 % of the period to a rounder time (a multiple of 4 ms, or of 25 ms from 100 ms
+    // on), early or late. How early depends on where in those cycles of the clock the timer was
+    // started, and from some places it is not early at all; so each period is timed from several
+    // places, 0.8 ms into a millisecond and 5 ms apart over a 25 ms cycle.
     void ticksComeOnTimeNeverEarly_data() {
         QTest::addColumn<int>("period");
         for (const int period : {pimbolo::kPeriodAtStart, pimbolo::kPeriodFrom20, pimbolo::kPeriodFrom40}) {
@@ -61,36 +76,38 @@ private slots:
     }
     void ticksComeOnTimeNeverEarly() {
         QFETCH(int, period);
-        constexpr int kTicks = 12;
+        constexpr int kStarts = 5, kTicks = 4;
         Timer1 timer(period);
-        QList<qint64> at;
-        QElapsedTimer clock;
-        QEventLoop loop;  // QTest::qWait sleeps between its rounds of events, which would make ticks late
-        timer.onTick([&] {
-            at << clock.nsecsElapsed() / 1000;  // microseconds
-            if (at.size() == kTicks) loop.quit();
-        });
-        QTimer::singleShot(period * kTicks * 4, &loop, &QEventLoop::quit);
-        clock.start();
-        timer.setEnabled(true);
-        loop.exec();
-        timer.setEnabled(false);
-        QCOMPARE(at.size(), kTicks);
-        // A coarse timer may fire a few milliseconds early, which no load can cause; a loaded
-        // machine only makes ticks late, so the bound on lateness is a loose one.
-        QList<qint64> lateness;
+        QList<qint64> lateness;  // microseconds after due, every start's ticks
         QString seen;
-        for (int k = 0; k < kTicks; ++k) {
-            const qint64 late = at[k] - qint64(k + 1) * period * 1000;
-            seen += QString::number(late / 1000.0, 'f', 1) + QLatin1Char(' ');
-            lateness << late;
+        for (int start = 0; start < kStarts; ++start) {
+            QList<qint64> at;
+            QElapsedTimer clock;
+            QEventLoop loop;  // QTest::qWait sleeps between its rounds of events, which would make ticks late
+            timer.onTick([&] {
+                at << clock.nsecsElapsed() / 1000;
+                if (at.size() == kTicks) loop.quit();
+            });
+            QTimer::singleShot(period * kTicks * 4, &loop, &QEventLoop::quit);
+            waitForClockPhase(std::chrono::microseconds(800 + 5000 * start), std::chrono::milliseconds(25));
+            clock.start();
+            timer.setEnabled(true);
+            loop.exec();
+            timer.setEnabled(false);
+            QCOMPARE(at.size(), kTicks);
+            for (int k = 0; k < kTicks; ++k) {
+                lateness << at[k] - qint64(k + 1) * period * 1000;
+                seen += QString::number(lateness.last() / 1000.0, 'f', 1) + QLatin1Char(k + 1 < kTicks ? ' ' : ';');
+            }
+            seen += QLatin1Char(' ');
         }
+        timer.onTick(nullptr);
         for (const qint64 late : lateness) {
-            QVERIFY2(late >= -500, qPrintable(QStringLiteral("early tick; ms after due: ") + seen));
+            QVERIFY2(late >= -500, qPrintable(QStringLiteral("early tick; ms after due, by start: ") + seen));
         }
         std::sort(lateness.begin(), lateness.end());
-        QVERIFY2(lateness[kTicks / 2] <= period * 1000 / 4,
-                 qPrintable(QStringLiteral("late ticks; ms after due: ") + seen));
+        QVERIFY2(lateness[lateness.size() / 2] <= period * 1000 / 4,
+                 qPrintable(QStringLiteral("late ticks; ms after due, by start: ") + seen));
     }
 
     void intervalWhileDisabledIsOnlyStored() {

@@ -2,10 +2,15 @@
 // pixels a player sees and clicks, at every scale ctest runs it at (1, 1.5, 1.75, 2 and 3).
 #include <QAccessible>
 #include <QFontInfo>
+#include <QFile>
 #include <QFontMetrics>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QRawFont>
+#include <QScreen>
 #include <QTest>
 #include <cmath>
 
@@ -34,6 +39,19 @@ void clickAtDevicePixel(QWindow* window, QPoint device, qreal ratio) {
     const QPointF at(device.x() / ratio, device.y() / ratio);
     mouseAt(window, QEvent::MouseButtonPress, at);
     mouseAt(window, QEvent::MouseButtonRelease, at);
+}
+
+// The screen's own size in device pixels: the one the offscreen platform's configuration file
+// gives (QT_QPA_PLATFORM=offscreen:configfile=...), or its default screen, 800x800.
+QSize deviceScreenSize() {
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const QString option = QStringLiteral("configfile=");
+    const qsizetype at = platform.indexOf(option);
+    if (at < 0) return {800, 800};
+    QFile file(platform.mid(at + option.size()).section(QLatin1Char(':'), 0, 0));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(file.fileName()));
+    const QJsonObject screen = QJsonDocument::fromJson(file.readAll())[QLatin1String("screens")][0].toObject();
+    return {screen[QLatin1String("width")].toInt(), screen[QLatin1String("height")].toInt()};
 }
 
 }  // namespace
@@ -261,6 +279,37 @@ private slots:
         form->hideLabel2();
         regrab();
         QCOMPARE(at(middleOf(2), 60 + centre), colourOf(lay::partFor(Role::Ball, 2).picture));
+    }
+
+    // Along each side of the screen the window stands at its laid-out place where it is whole there,
+    // at the nearest place where it is whole otherwise (its frame within the screen's device pixels),
+    // and at the screen's edge, title bar on the screen, where it cannot be whole. Qt gives the screen
+    // in logical pixels, rounded: 1366x768 at 1.75 is 781x439 where it really is 780.6x438.9, so a
+    // frame fitted to that bottom edge ran a quarter of a logical pixel off the screen.
+    void windowStandsWholeOnTheScreenNearItsLaidOutPlace() {
+        QTest::qWait(250);  // placed again once the window manager has stopped moving it
+        const QSize device = deviceScreenSize();
+        const QRect frame = form->frameGeometry();
+        const QString seen = QStringLiteral("frame %1x%2 at %3,%4 on a %5x%6 screen at scale %7")
+                                 .arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y())
+                                 .arg(device.width()).arg(device.height()).arg(ratio);
+        struct Side {
+            const char* name;
+            int at, size, laidOut, screen;  // the screen in device pixels, the rest logical
+        };
+        for (const Side& side : {Side{"across", frame.x(), frame.width(), lay::kForm1.outerLeft, device.width()},
+                                 Side{"down", frame.y(), frame.height(), lay::kForm1.outerTop, device.height()}}) {
+            const auto wholeAt = [&](int at) { return at >= 0 && (at + side.size) * ratio <= side.screen; };
+            const QString what = QLatin1String(side.name) + QLatin1String(": ") + seen;
+            if (wholeAt(side.laidOut)) {
+                QVERIFY2(side.at == side.laidOut, qPrintable(what));
+            } else if (side.size * ratio <= side.screen) {
+                QVERIFY2(wholeAt(side.at), qPrintable(what));
+                QVERIFY2(side.at >= side.screen / ratio - side.size - 2, qPrintable(what));  // no further than it must
+            } else {
+                QVERIFY2(side.at == 0, qPrintable(what));
+            }
+        }
     }
 
     // The rules cut the name; lower-casing the rest is Qt's, Unicode's case mappings included.
