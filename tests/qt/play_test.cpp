@@ -361,6 +361,27 @@ private slots:
                 QTest::addRow("%s: %s", row.state, press.name) << row.value << press << outcome;
             }
         }
+        // With a modifier held: Space still presses, Enter presses only on its own, and Control+Tab
+        // moves nothing.
+        struct Modified {
+            const char* state;
+            State value;
+            KeyPress press;
+            Outcome outcome;
+        };
+        const Modified modified[] = {
+            {"idle", State::Idle, {"Control+Space", Qt::Key_Space, Qt::ControlModifier}, Outcome::StartsAGame},
+            {"idle", State::Idle, {"Control+Return", Qt::Key_Return, Qt::ControlModifier}, Outcome::Nothing},
+            {"idle", State::Idle, {"Shift+Return", Qt::Key_Return, Qt::ShiftModifier}, Outcome::Nothing},
+            {"idle", State::Idle, {"Control+Tab", Qt::Key_Tab, Qt::ControlModifier}, Outcome::Nothing},
+            {"running, End reached by Tab", State::RunningAfterTabToEnd,
+             {"Control+Return", Qt::Key_Return, Qt::ControlModifier}, Outcome::Nothing},
+            {"running, End reached by Tab", State::RunningAfterTabToEnd,
+             {"Shift+keypad Enter", Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier}, Outcome::Nothing},
+        };
+        for (const Modified& row : modified) {
+            QTest::addRow("%s: %s", row.state, row.press.name) << row.value << row.press << row.outcome;
+        }
     }
     void keysInEveryState() {
         QFETCH(State, state);
