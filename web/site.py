@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 # site.py: build steps of the game page: the stored pictures as PNG, the font subset, the service worker.
 #   site.py pictures LIST SOURCE_DIR OUT_DIR     each line of LIST: stored-name served-name transparent|opaque|icon
-#   site.py font FONT CHARACTERS OUT_WOFF2
+#   site.py font FONT CHARACTERS FACTS OUT_WOFF2  the characters, and the box's title as the page shows it
 #   site.py worker TEMPLATE SITE_DIR OUT_JS
 #   site.py script SOURCE OUT [js|css]          a script or stylesheet as served
 import hashlib
+import json
 import re
 import os
 import struct
@@ -130,7 +131,14 @@ FAMILY = 'Pimbolo P Gothic'
 POSTSCRIPT = 'PimboloPGothic'
 
 
-def font(source, characters, out):
+def shown_title(facts):
+    """The message box's title as the page shows it: the rules cut it, the browser lower-cases its
+    rest; Python's lower case is Unicode's, as the browser's is."""
+    title = json.load(open(facts, encoding='utf-8'))['title']
+    return title['first'] + title['rest'].lower()
+
+
+def font(source, characters, facts, out):
     from fontTools import subset
     options = subset.Options()
     options.flavor = 'woff2'
@@ -142,7 +150,7 @@ def font(source, characters, out):
     # composed glyphs (the font's only layout features are vertical forms and composition).
     options.layout_features = []
     options.drop_tables += ['vhea', 'vmtx', 'VORG', 'GSUB', 'GDEF']
-    text = open(characters, encoding='utf-8').read()
+    text = open(characters, encoding='utf-8').read() + shown_title(facts)
     face = subset.load_font(source, options)
     subsetter = subset.Subsetter(options)
     subsetter.populate(text=text)

@@ -95,20 +95,11 @@ std::string partsCss() {
     return out;
 }
 
-// The application title as the page makes it: the lower case is the browser's; the module's
-// name is plain ASCII, so ASCII lower case gives the same characters here.
-std::string applicationTitle(std::string_view moduleFile) {
-    const pimbolo::TitleParts parts = pimbolo::applicationTitleParts(moduleFile);
-    std::string title(parts.first);
-    for (const char c : parts.rest) title += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return title;
-}
-
-// Every character the game can show in its own font: its texts, the box's title and button, and
-// the page's own notices.
-std::string shownCharacters(std::string_view moduleFile) {
+// Every character the game can show in its own font: its texts, the box's button and the page's
+// own notices. The box's title is the browser's to lower-case, so the font step adds its characters
+// from the facts' title.
+std::string shownCharacters() {
     std::string all = lay::everyShownText();
-    all += applicationTitle(moduleFile);
     for (const std::string_view text :
          {web::kOk, web::kEnded, web::kPlayAgain, web::kLoadFailed, web::kPageFailed, web::kReload}) {
         all += text;
@@ -201,8 +192,10 @@ constexpr std::string_view roleName(lay::Role role) {
 // What the page must show, as the layout table and the rules give it, for the page's tests.
 std::string facts(std::string_view moduleFile) {
     std::ostringstream out;
-    out << "{\n  \"caption\": " << json(lay::kForm1.caption) << ",\n  \"title\": " << json(applicationTitle(moduleFile))
-        << ",\n  \"form\": {\"name\": " << json(lay::kForm1.name) << ", \"width\": " << lay::kForm1.clientWidth
+    // The box's title as the rules cut it from the module's name: the page shows first + rest in lower case.
+    const pimbolo::TitleParts title = pimbolo::applicationTitleParts(moduleFile);
+    out << "{\n  \"caption\": " << json(lay::kForm1.caption) << ",\n  \"title\": {\"first\": " << json(title.first)
+        << ", \"rest\": " << json(title.rest) << "},\n  \"form\": {\"name\": " << json(lay::kForm1.name) << ", \"width\": " << lay::kForm1.clientWidth
         << ", \"height\": " << lay::kForm1.clientHeight << ", \"fontPixels\": " << lay::kForm1.fontPixels
         << ", \"icon\": " << json(lay::kForm1.icon) << "},\n  \"parts\": [";
     const char* separator = "\n";
@@ -255,7 +248,7 @@ int main(int argc, char** argv) {
     };
     std::string templateText, styleText;
     if (!read(argv[1], templateText) || !read(argv[7], styleText)) return 1;
-    if (!writeFile(argv[2], page(templateText)) || !writeFile(argv[3], shownCharacters(argv[5])) ||
+    if (!writeFile(argv[2], page(templateText)) || !writeFile(argv[3], shownCharacters()) ||
         !writeFile(argv[4], picturesList()) || !writeFile(argv[6], facts(argv[5])) ||
         !writeFile(argv[8], styleText + partsCss())) {
         std::cerr << "site_gen: cannot write its output\n";

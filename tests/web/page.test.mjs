@@ -10,6 +10,8 @@ import './hosting.mjs';  // the page on a host: deploys, headers, failures to st
 const codePoints = (text) => [...text].map((c) => 'U+' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0'));
 const sameText = (actual, expected, what) => assert.deepEqual(codePoints(actual), codePoints(expected), what);
 const part = (role, ball = 0) => facts.parts.find((p) => p.role === role && p.ball === ball);
+// The box's title: the rules cut it from the module's name, the browser lower-cases its rest.
+const boxTitle = facts.title.first + facts.title.rest.toLowerCase();
 
 let server;
 before(async () => { server = await serve(); });
@@ -240,7 +242,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         assert.equal(await enabled(page, part('StartButton').name), false);
         await click(page, part('Ball', 1).name);
         const box = await waitForBox(page);
-        sameText(box.caption, facts.title, 'box caption');
+        sameText(box.caption, boxTitle, 'box caption');
         sameText(box.text, facts.verdicts[1], 'verdict');
         assert.equal(box.button, facts.page.ok);
         assert.ok(box.focused, 'OK has the focus');
@@ -287,7 +289,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         }
         const box = await waitForBox(page, 5000);
         sameText(box.text, facts.idleBallWarning, 'warning');
-        sameText(box.caption, facts.title, 'box caption');
+        sameText(box.caption, boxTitle, 'box caption');
         await page.keyboard.press('Escape');
         await page.waitForFunction(() => !document.getElementById('box').open);
         sameText(await label1(page), facts.countTexts[21], 'Label1');
