@@ -126,15 +126,12 @@ def pictures(listing, source_dir, out_dir):
         write_png(os.path.join(out_dir, served), key_out(rows) if how == 'transparent' else rows)
 
 
-# The subset is a derived font, so under the font's licence it may not carry the original's name.
-FAMILY = 'Pimbolo P Gothic'
-POSTSCRIPT = 'PimboloPGothic'
 
 
 def shown_title(facts):
     """The message box's title as the page shows it: the rules cut it, the browser lower-cases its
     rest; Python's lower case is Unicode's, as the browser's is."""
-    title = json.load(open(facts, encoding='utf-8'))['title']
+    title = facts['title']
     return title['first'] + title['rest'].lower()
 
 
@@ -150,7 +147,12 @@ def font(source, characters, facts, out):
     # composed glyphs (the font's only layout features are vertical forms and composition).
     options.layout_features = []
     options.drop_tables += ['vhea', 'vmtx', 'VORG', 'GSUB', 'GDEF']
+    facts = json.load(open(facts, encoding='utf-8'))
     text = open(characters, encoding='utf-8').read() + shown_title(facts)
+    # The subset is a derived font, so under the font's licence it may not carry the original's
+    # name: it is named as the page asks for it.
+    family = facts['pageFace']
+    postscript = family.replace(' ', '')
     face = subset.load_font(source, options)
     subsetter = subset.Subsetter(options)
     subsetter.populate(text=text)
@@ -158,11 +160,11 @@ def font(source, characters, facts, out):
     names = face['name']
     for record in list(names.names):
         if record.nameID in (1, 4, 16, 18):
-            names.setName(FAMILY, record.nameID, record.platformID, record.platEncID, record.langID)
+            names.setName(family, record.nameID, record.platformID, record.platEncID, record.langID)
         elif record.nameID == 3:
-            names.setName(FAMILY + ' (subset)', 3, record.platformID, record.platEncID, record.langID)
+            names.setName(family + ' (subset)', 3, record.platformID, record.platEncID, record.langID)
         elif record.nameID == 6:
-            names.setName(POSTSCRIPT, 6, record.platformID, record.platEncID, record.langID)
+            names.setName(postscript, 6, record.platformID, record.platEncID, record.langID)
         elif record.nameID in (17, 2) and record.langID not in (0, 0x409):
             names.setName('Regular', record.nameID, record.platformID, record.platEncID, record.langID)
     missing = [c for c in set(text) if ord(c) not in face.getBestCmap() and c not in '\r\n']

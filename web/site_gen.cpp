@@ -35,6 +35,12 @@ std::string escapeHtml(std::string_view text) {
     return out;
 }
 
+void replaceAll(std::string& text, std::string_view marker, std::string_view value) {
+    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size())) {
+        text.replace(at, marker.size(), value);
+    }
+}
+
 // Pictures are served as PNG, their see-through colour already made transparent.
 std::string pngName(std::string_view picture) { return std::string(picture.substr(0, picture.rfind('.'))) + ".png"; }
 
@@ -56,6 +62,24 @@ std::string partRule(const lay::Part& part, int zIndex) {
     std::string style = place(part.place, zIndex);
     if (part.fontPixels != 0) style += ";font-size:" + std::to_string(part.fontPixels) + "px";
     return "#" + std::string(part.name) + "{" + style + "}\n";
+}
+
+// The page's own face: the game's font cut down to the characters it shows, served with the page,
+// so it is asked for before the faces the game falls back on.
+constexpr std::string_view kPageFace = "Pimbolo P Gothic";
+
+// The page's font-family list: its own face, the game's fallbacks, then the browser's sans-serif.
+std::string fontFamilies() {
+    std::string out = "\"" + std::string(kPageFace) + "\"";
+    for (const std::string_view face : lay::kFallbackFaces) out += ", \"" + std::string(face) + "\"";
+    return out + ", sans-serif";
+}
+
+// The stylesheet with its face names filled in.
+std::string stylesheet(std::string style) {
+    replaceAll(style, "@PAGE_FACE@", kPageFace);
+    replaceAll(style, "@FONT_FAMILIES@", fontFamilies());
+    return style;
 }
 
 // The buttons lie above every picture and label.
@@ -129,12 +153,6 @@ std::string picturesList() {
     return out;
 }
 
-void replaceAll(std::string& text, std::string_view marker, std::string_view value) {
-    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size())) {
-        text.replace(at, marker.size(), value);
-    }
-}
-
 std::string page(std::string page) {
     // The template's own comment is not served: every first visit would download it.
     if (const std::size_t from = page.find("<!--"), to = page.find("-->\n");
@@ -195,7 +213,7 @@ std::string facts(std::string_view moduleFile) {
     // The box's title as the rules cut it from the module's name: the page shows first + rest in lower case.
     const pimbolo::TitleParts title = pimbolo::applicationTitleParts(moduleFile);
     out << "{\n  \"caption\": " << json(lay::kForm1.caption) << ",\n  \"title\": {\"first\": " << json(title.first)
-        << ", \"rest\": " << json(title.rest) << "},\n  \"form\": {\"name\": " << json(lay::kForm1.name) << ", \"width\": " << lay::kForm1.clientWidth
+        << ", \"rest\": " << json(title.rest) << "},\n  \"pageFace\": " << json(kPageFace) << ",\n  \"form\": {\"name\": " << json(lay::kForm1.name) << ", \"width\": " << lay::kForm1.clientWidth
         << ", \"height\": " << lay::kForm1.clientHeight << ", \"fontPixels\": " << lay::kForm1.fontPixels
         << ", \"icon\": " << json(lay::kForm1.icon) << "},\n  \"parts\": [";
     const char* separator = "\n";
@@ -250,7 +268,7 @@ int main(int argc, char** argv) {
     if (!read(argv[1], templateText) || !read(argv[7], styleText)) return 1;
     if (!writeFile(argv[2], page(templateText)) || !writeFile(argv[3], shownCharacters()) ||
         !writeFile(argv[4], picturesList()) || !writeFile(argv[6], facts(argv[5])) ||
-        !writeFile(argv[8], styleText + partsCss())) {
+        !writeFile(argv[8], stylesheet(styleText) + partsCss())) {
         std::cerr << "site_gen: cannot write its output\n";
         return 1;
     }

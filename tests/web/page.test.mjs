@@ -166,10 +166,10 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
                 font: getComputedStyle(e).fontSize, family: getComputedStyle(e).fontFamily, parent: e.parentElement.id,
             }));
             assert.equal(e.tag, kinds[p.role], p.name);
-            assert.equal(e.parent, 'Form1', p.name);
+            assert.equal(e.parent, facts.form.name, p.name);
             sameText(e.hint, p.hint, p.name + ' hint');
             assert.equal(e.font, p.fontPixels + 'px', p.name);
-            assert.match(e.family, /^"Pimbolo P Gothic"/, p.name);
+            assert.ok(e.family.startsWith(`"${facts.pageFace}"`), `${p.name}: ${e.family}`);
             layers.push({name: p.name, z: e.z, button: e.tag === 'BUTTON'});
         }
         // Later parts above earlier ones, and the buttons above every picture and label.
@@ -186,7 +186,8 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
             return hit;
         }, part('Ball', 9).name, part('FloorBar').name);
         assert.equal(covered, part('FloorBar').name);
-        assert.ok(await page.evaluate(() => document.fonts.check('12px "Pimbolo P Gothic"', '回数')));
+        assert.ok(await page.evaluate((face, text) => document.fonts.check(`12px "${face}"`, text), facts.pageFace,
+            part('CountLabel').caption));
         // No context menu, dragging or text selection on the pictures.
         const pictures = await page.evaluate((ids) => ids.map((id) => {
             const e = document.getElementById(id);
