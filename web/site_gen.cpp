@@ -213,7 +213,8 @@ std::string facts(std::string_view moduleFile) {
     // The box's title as the rules cut it from the module's name: the page shows first + rest in lower case.
     const pimbolo::TitleParts title = pimbolo::applicationTitleParts(moduleFile);
     out << "{\n  \"caption\": " << json(lay::kForm1.caption) << ",\n  \"title\": {\"first\": " << json(title.first)
-        << ", \"rest\": " << json(title.rest) << "},\n  \"pageFace\": " << json(kPageFace) << ",\n  \"form\": {\"name\": " << json(lay::kForm1.name) << ", \"width\": " << lay::kForm1.clientWidth
+        << ", \"rest\": " << json(title.rest) << "},\n  \"pageFace\": " << json(kPageFace)
+        << ",\n  \"form\": {\"name\": " << json(lay::kForm1.name) << ", \"width\": " << lay::kForm1.clientWidth
         << ", \"height\": " << lay::kForm1.clientHeight << ", \"fontPixels\": " << lay::kForm1.fontPixels
         << ", \"icon\": " << json(lay::kForm1.icon) << "},\n  \"parts\": [";
     const char* separator = "\n";

@@ -17,13 +17,13 @@ let server;
 before(async () => { server = await serve(); });
 after(async () => { await server.stop(); await closeBrowsers(); });
 
-// Where a part is now, relative to Form1, in CSS pixels.
+// Where a part is now, relative to the window, in CSS pixels.
 function rectOf(page, id) {
-    return page.evaluate((id) => {
-        const form = document.getElementById('Form1').getBoundingClientRect();
+    return page.evaluate((formId, id) => {
+        const form = document.getElementById(formId).getBoundingClientRect();
         const r = document.getElementById(id).getBoundingClientRect();
         return {left: r.left - form.left, top: r.top - form.top, width: r.width, height: r.height};
-    }, id);
+    }, facts.form.name, id);
 }
 
 // A point inside a part, in page coordinates; fx and fy are fractions of its size.
@@ -145,7 +145,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         const {page, errors} = await openGame(browser, server.url);
         sameText(await page.title(), facts.caption, 'document title');
         assert.match(await page.$eval('link[rel=icon]', (e) => e.getAttribute('href')), new RegExp(facts.form.icon + '$'));
-        const form = await page.$eval('#Form1', (e) => {
+        const form = await page.$eval('#' + facts.form.name, (e) => {
             const probe = document.createElement('div');
             probe.style.background = 'ButtonFace';
             document.body.append(probe);
@@ -468,7 +468,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         await page.goto(server.url, {waitUntil: 'load'});
         await page.waitForFunction(() => document.body.classList.contains('ready'));
         await watchTicks(page);
-        const form = await page.$eval('#Form1', (e) => e.getBoundingClientRect().toJSON());
+        const form = await page.$eval('#' + facts.form.name, (e) => e.getBoundingClientRect().toJSON());
         assert.ok(form.left >= 0 && form.right <= 390 && form.width < facts.form.width, JSON.stringify(form));
         const tap = async (id, fx, fy) => { const at = await pointIn(page, id, fx, fy); await page.touchscreen.tap(at.x, at.y); };
         await tap(part('StartButton').name, 0.5, 0.5);
@@ -560,7 +560,7 @@ for (const [browserName, scale] of [['chromium', 1], ['chromium', 2], ['firefox'
 
         it('draws every ball pixel exactly, white see-through, and the floor solid', async () => {
             const {page, errors} = await openGame(browser, server.url, {viewport: {width: 800, height: 600, deviceScaleFactor: scale}});
-            const origin = await page.$eval('#Form1', (e) => { const r = e.getBoundingClientRect(); return {x: r.left, y: r.top}; });
+            const origin = await page.$eval('#' + facts.form.name, (e) => { const r = e.getBoundingClientRect(); return {x: r.left, y: r.top}; });
             const background = (await screenPixels(page, {x: origin.x + 2, y: origin.y + 2, width: 1, height: 1})).data.slice(0, 3);
             for (const p of facts.parts.filter((p) => p.role === 'Ball' || p.role === 'FloorBar')) {
                 const stored = storedPicture(p.picture);
@@ -620,7 +620,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the window in ${bro
             assert.ok(await page.evaluate(() => matchMedia('(forced-colors: active)').matches));
         }
         const ratio = viewport.deviceScaleFactor;
-        const form = await page.$eval('#Form1', (e) => e.getBoundingClientRect().toJSON());
+        const form = await page.$eval('#' + facts.form.name, (e) => e.getBoundingClientRect().toJSON());
         const scale = row.pixels / ratio;
         assert.ok(Math.abs(form.width - facts.form.width * scale) < 0.01, `window ${form.width} CSS px wide`);
         const scrolls = await page.evaluate(() => document.documentElement.scrollWidth > innerWidth || document.documentElement.scrollHeight > innerHeight);
@@ -642,7 +642,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the window in ${bro
             const shot = await screenPixels(page, null);
             const pixel = (x, y) => Array.from(shot.data.slice((y * shot.width + x) * 4, (y * shot.width + x) * 4 + 3)).join();
             const rects = await page.evaluate((ids) => ids.map((id) => document.getElementById(id).getBoundingClientRect().toJSON()),
-                ['Form1', ...balls.map((b) => b.name)]);
+                [facts.form.name, ...balls.map((b) => b.name)]);
             const formAt = {x: rects[0].left * ratio, y: rects[0].top * ratio};
             assert.ok(Math.abs(formAt.x - Math.round(formAt.x)) < 0.02 && Math.abs(formAt.y - Math.round(formAt.y)) < 0.02,
                 `the window starts on a device pixel: ${JSON.stringify(formAt)}`);
