@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # site.py: build steps of the game page: the stored pictures as PNG, the font subset, the service worker.
-#   site.py pictures LIST SOURCE_DIR OUT_DIR     each line of LIST: stored-name served-name transparent|opaque|icon
+#   site.py pictures LIST SOURCE_DIR OUT_DIR     each line of LIST: stored-name served-name how [pixels]
+#   site.py manifest TEMPLATE LIST OUT            the app's manifest, its icons those of LIST
 #   site.py font FONT CHARACTERS FACTS OUT_WOFF2  the characters, and the box's title as the page shows it
-#   site.py worker TEMPLATE SITE_DIR OUT_JS
+#   site.py worker TEMPLATE SITE_DIR LIST OUT_JS
 #   site.py script SOURCE OUT [js|css]          a script or stylesheet as served
 import hashlib
 import json
@@ -103,27 +104,37 @@ def write_png(path, rows):
         out.write(png)
 
 
-# Sizes an installed app's icon is asked for in; the icon's pixels are scaled up as blocks.
-ICON_SIZES = (192, 512)
+def served_pictures(listing):
+    """The lines of the page's picture list (site_gen writes it): stored name, served name, how
+    the served file is made (transparent, opaque, copy, icon) and, for an icon, its size."""
+    lines = [line.split() for line in open(listing, encoding='utf-8') if line.strip()]
+    return [(line[0], line[1], line[2], int(line[3]) if len(line) > 3 else 0) for line in lines]
 
 
 def pictures(listing, source_dir, out_dir):
     os.makedirs(out_dir, exist_ok=True)
-    for line in open(listing, encoding='utf-8'):
-        if not line.strip():
-            continue
-        stored, served, how = line.split()
+    for stored, served, how, pixels in served_pictures(listing):
         source = os.path.join(source_dir, stored)
-        if how == 'icon':
-            with open(source, 'rb') as src, open(os.path.join(out_dir, served), 'wb') as out:
+        target = os.path.join(out_dir, served)
+        if how == 'copy':
+            with open(source, 'rb') as src, open(target, 'wb') as out:
                 out.write(src.read())
+        elif how == 'icon':  # the icon's pixels scaled up as blocks
             rows = read_ico(source)
-            base = os.path.splitext(served)[0]
-            for size in ICON_SIZES:
-                write_png(os.path.join(out_dir, '%s-%d.png' % (base, size)), scaled(rows, size // len(rows)))
-            continue
-        rows = read_bmp(source)
-        write_png(os.path.join(out_dir, served), key_out(rows) if how == 'transparent' else rows)
+            write_png(target, scaled(rows, pixels // len(rows)))
+        else:
+            rows = read_bmp(source)
+            write_png(target, key_out(rows) if how == 'transparent' else rows)
+
+
+def manifest(template, listing, out):
+    """The installed app's manifest: the template's fields, and the icons the picture list makes."""
+    fields = json.load(open(template, encoding='utf-8'))
+    fields['icons'] = [{'src': 'pictures/' + served, 'sizes': '%dx%d' % (pixels, pixels), 'type': 'image/png',
+                        'purpose': 'any'} for _stored, served, how, pixels in served_pictures(listing) if how == 'icon']
+    with open(out, 'w', encoding='utf-8') as target:
+        json.dump(fields, target, ensure_ascii=False, indent=2)
+        target.write('\n')
 
 
 
@@ -189,7 +200,7 @@ def script(source, out, kind='js'):
         target.write(text)
 
 
-def worker(template, site_dir, out):
+def worker(template, site_dir, listing, out):
     """Lists what the game needs offline, each file with the start of its SHA-256: every file but the
     worker itself and the font's licence texts (they stay on the site to be read, not played), the
     page under its folder's address. The version is a hash over all of them."""
@@ -207,7 +218,8 @@ def worker(template, site_dir, out):
         digest.update(path.encode() + b'\0' + body)
         hashes[path] = hashlib.sha256(body).hexdigest()[:16]  # 64 bits: no cut or stale file passes
     # The installed app's icons are the browser's to keep; the game itself does not show them.
-    cached = [f for f in files if not f.endswith('.txt') and f != 'index.html' and not re.search(r'-\d+\.png$', f)]
+    icons = {'pictures/' + served for _stored, served, how, _pixels in served_pictures(listing) if how == 'icon'}
+    cached = [f for f in files if not f.endswith('.txt') and f != 'index.html' and f not in icons]
     text = compact(open(template, encoding='utf-8').read(), 'js')
     text = text.replace('@VERSION@', digest.hexdigest()[:16])
     listed = [('./', hashes['index.html'])] + [('./' + f, hashes[f]) for f in cached]
@@ -217,7 +229,7 @@ def worker(template, site_dir, out):
 
 
 if __name__ == '__main__':
-    steps = {'pictures': pictures, 'font': font, 'worker': worker, 'script': script}
+    steps = {'pictures': pictures, 'manifest': manifest, 'font': font, 'worker': worker, 'script': script}
     if len(sys.argv) < 2 or sys.argv[1] not in steps:
-        raise SystemExit(__doc__ or 'usage: site.py pictures|font|worker ...')
+        raise SystemExit(__doc__ or 'usage: site.py pictures|manifest|font|worker|script ...')
     steps[sys.argv[1]](*sys.argv[2:])

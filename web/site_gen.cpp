@@ -1,5 +1,6 @@
 // site_gen.cpp: writes the game page from the layout table, and lists every character the game
 // shows (for the font subset) and every picture with how it is drawn. Run at build time.
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -141,6 +142,11 @@ std::string shownCharacters() {
     return out;
 }
 
+// Sizes an installed app's icon is asked for in, each a PNG of its own beside the icon file.
+constexpr std::array<int, 2> kIconSizes{192, 512};
+
+// Every file the page serves from the stored pictures, a line each: the stored name, the served
+// name and how it is made (transparent, opaque, copy, or icon with its size in pixels).
 std::string picturesList() {
     std::string out;
     std::set<std::string_view> listed;
@@ -149,7 +155,12 @@ std::string picturesList() {
         out += std::string(part.picture) + " " + pngName(part.picture) +
                (part.transparent ? " transparent" : " opaque") + "\n";
     }
-    out += std::string(lay::kForm1.icon) + " " + std::string(lay::kForm1.icon) + " icon\n";
+    const std::string icon(lay::kForm1.icon);
+    out += icon + " " + icon + " copy\n";
+    const std::string base = icon.substr(0, icon.rfind('.'));
+    for (const int size : kIconSizes) {
+        out += icon + " " + base + "-" + std::to_string(size) + ".png icon " + std::to_string(size) + "\n";
+    }
     return out;
 }
 
