@@ -9,99 +9,7 @@ import hashlib
 import json
 import re
 import os
-import struct
 import sys
-import zlib
-
-
-def read_dib(data, offset, height_factor=1):
-    """Pixels of a device-independent bitmap (BITMAPINFOHEADER, palette of 4 or 8 bits, BI_RGB)
-    as rows of (r, g, b) from the top, and the offset just after them."""
-    size, width, height, _planes, bits, compression = struct.unpack_from('<IiiHHI', data, offset)
-    colours_used = struct.unpack_from('<I', data, offset + 32)[0]
-    if compression != 0 or bits not in (1, 4, 8):
-        raise ValueError('only uncompressed palette bitmaps are stored')
-    height //= height_factor
-    palette_at = offset + size
-    colours = colours_used or (1 << bits)
-    palette = [struct.unpack_from('<BBBx', data, palette_at + 4 * i)[::-1] for i in range(colours)]
-    pixels_at = palette_at + 4 * colours
-    stride = ((width * bits + 31) // 32) * 4
-    rows = []
-    for row in range(abs(height)):
-        start = pixels_at + row * stride
-        line = []
-        for x in range(width):
-            bit = x * bits
-            byte = data[start + bit // 8]
-            index = (byte >> (8 - bits - bit % 8)) & ((1 << bits) - 1)
-            line.append(palette[index])
-        rows.append(line)
-    if height > 0:  # stored bottom-up
-        rows.reverse()
-    return rows, pixels_at + stride * abs(height)
-
-
-def read_bmp(path):
-    data = open(path, 'rb').read()
-    if data[:2] != b'BM':
-        raise ValueError(path + ': not a bitmap')
-    rows, _ = read_dib(data, 14)
-    return [[(r, g, b, 255) for (r, g, b) in line] for line in rows]
-
-
-def read_ico(path):
-    """The first image of an icon file, its AND mask applied."""
-    data = open(path, 'rb').read()
-    _reserved, kind, count = struct.unpack_from('<HHH', data, 0)
-    if kind != 1 or count < 1:
-        raise ValueError(path + ': not an icon')
-    image_at = struct.unpack_from('<I', data, 6 + 12)[0]
-    rows, mask_at = read_dib(data, image_at, height_factor=2)
-    width, height = len(rows[0]), len(rows)
-    stride = ((width + 31) // 32) * 4
-    out = []
-    for y in range(height):
-        start = mask_at + (height - 1 - y) * stride
-        line = []
-        for x in range(width):
-            clear = (data[start + x // 8] >> (7 - x % 8)) & 1
-            r, g, b = rows[y][x]
-            line.append((r, g, b, 0 if clear else 255))
-        out.append(line)
-    return out
-
-
-def key_out(rows):
-    """The picture's see-through colour is its bottom-left pixel's."""
-    key = rows[-1][0]
-    return [[(r, g, b, 0) if (r, g, b, a) == key else (r, g, b, a) for (r, g, b, a) in line] for line in rows]
-
-
-def scaled(rows, factor):
-    return [[p for p in line for _ in range(factor)] for line in rows for _ in range(factor)]
-
-
-def write_png(path, rows):
-    """A palette PNG: the pictures have at most 16 colours, so this is the smallest exact form."""
-    colours = sorted({p for line in rows for p in line}, key=lambda p: (p[3], p))
-    if len(colours) > 256:
-        raise ValueError(path + ': too many colours for a palette')
-    index = {p: i for i, p in enumerate(colours)}
-    raw = b''.join(b'\0' + bytes(index[p] for p in line) for line in rows)
-
-    def chunk(kind, body):
-        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
-
-    header = struct.pack('>IIBBBBB', len(rows[0]), len(rows), 8, 3, 0, 0, 0)
-    png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header)
-    png += chunk(b'PLTE', b''.join(bytes(p[:3]) for p in colours))
-    alphas = bytes(p[3] for p in colours)
-    if alphas.rstrip(b'\xff'):
-        png += chunk(b'tRNS', alphas.rstrip(b'\xff'))
-    png += chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b'')
-    with open(path, 'wb') as out:
-        out.write(png)
 
 
 def served_pictures(listing):
@@ -112,6 +20,10 @@ def served_pictures(listing):
 
 
 def pictures(listing, source_dir, out_dir):
+    # The game's own picture step (Pillow), which the desktop icons are made with too.
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tools'))
+    sys.dont_write_bytecode = True  # no cache left in the sources
+    import pictures as stored_pictures
     os.makedirs(out_dir, exist_ok=True)
     for stored, served, how, pixels in served_pictures(listing):
         source = os.path.join(source_dir, stored)
@@ -119,12 +31,10 @@ def pictures(listing, source_dir, out_dir):
         if how == 'copy':
             with open(source, 'rb') as src, open(target, 'wb') as out:
                 out.write(src.read())
-        elif how == 'icon':  # the icon's pixels scaled up as blocks
-            rows = read_ico(source)
-            write_png(target, scaled(rows, pixels // len(rows)))
+        elif how == 'icon':
+            stored_pictures.write_png(stored_pictures.read_icon(source, pixels), target)
         else:
-            rows = read_bmp(source)
-            write_png(target, key_out(rows) if how == 'transparent' else rows)
+            stored_pictures.write_png(stored_pictures.read_bmp(source, how == 'transparent'), target)
 
 
 def manifest(template, listing, out):
