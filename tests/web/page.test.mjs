@@ -537,6 +537,14 @@ describe('the page offline and as an app', () => {
         const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel=manifest]').href)).json());
         assert.equal(manifest.start_url, './');
         assert.deepEqual(manifest.icons.map((i) => i.sizes), ['192x192', '512x512']);
+        // Each icon is served at the size the manifest gives it.
+        const served = await page.evaluate((icons) => Promise.all(icons.map(async (icon) => {
+            const picture = new Image();
+            picture.src = icon.src;
+            await picture.decode();
+            return picture.naturalWidth + 'x' + picture.naturalHeight;
+        })), manifest.icons);
+        assert.deepEqual(served, manifest.icons.map((i) => i.sizes));
         await own.stop();  // the server is gone: only the service worker can answer now
         await page.reload({waitUntil: 'load'});
         await page.waitForFunction(() => document.body.classList.contains('ready') && document.fonts.status === 'loaded');
