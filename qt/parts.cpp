@@ -7,10 +7,9 @@
 
 QFont gameFont(int pixels) {
     QFont font;
-    font.setFamilies({qtext(pimbolo::layout::kForm1.fontFace), QStringLiteral("MS PGothic"),
-                      QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                      QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP"),
-                      QStringLiteral("Droid Sans Japanese")});
+    QStringList families{qtext(pimbolo::layout::kForm1.fontFace)};
+    for (const std::string_view face : pimbolo::layout::kFallbackFaces) families << qtext(face);
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);
     return font;

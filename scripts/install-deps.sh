@@ -16,7 +16,7 @@
 # shown only if apt fails.
 set -euo pipefail
 
-play=(cmake g++ make qt6-base-dev qt6-wayland fonts-ipafont-gothic)
+play=(cmake g++ make qt6-base-dev qt6-wayland python3 python3-pil fonts-ipafont-gothic)
 package=(dpkg-dev file)
 screen=(xvfb xauth xdotool openbox imagemagick x11-utils)
 checks=(googletest libgtest-dev desktop-file-utils appstream lintian)

@@ -13,7 +13,7 @@ var Module = {
         if (!failure || !failure.hidden) return;
         failure.querySelector('.message').textContent = failure.dataset[Module.reason || message];
         failure.querySelector('.detail').textContent = detail && !Module.reason ? String(detail) : '';
-        var form = document.getElementById('Form1');
+        var form = document.querySelector('main > .window');
         if (form) form.hidden = true;
         var box = document.getElementById('box');
         if (box && box.open) box.close();

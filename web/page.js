@@ -17,7 +17,7 @@ mergeInto(LibraryManager.library, {
             return Page.form !== 0 && !Page.boxOpen && !Page.ended && !ABORT;
         },
 
-        formElement: function() { return document.getElementById('Form1'); },
+        formElement: function() { return document.querySelector('main > .window'); },
 
         focusElement: function(focus) {
             return focus === 0 ? Page.formElement() : Page.buttons[focus];

@@ -1,136 +1,62 @@
 #!/usr/bin/env python3
 # site.py: build steps of the game page: the stored pictures as PNG, the font subset, the service worker.
-#   site.py pictures LIST SOURCE_DIR OUT_DIR     each line of LIST: stored-name served-name transparent|opaque|icon
-#   site.py font FONT CHARACTERS OUT_WOFF2
-#   site.py worker TEMPLATE SITE_DIR OUT_JS
+#   site.py pictures LIST SOURCE_DIR OUT_DIR     each line of LIST: stored-name served-name how [pixels]
+#   site.py manifest TEMPLATE LIST OUT            the app's manifest, its icons those of LIST
+#   site.py font FONT CHARACTERS FACTS OUT_WOFF2  the characters, and the box's title as the page shows it
+#   site.py worker TEMPLATE SITE_DIR LIST OUT_JS
 #   site.py script SOURCE OUT [js|css]          a script or stylesheet as served
 import hashlib
+import json
 import re
 import os
-import struct
 import sys
-import zlib
 
 
-def read_dib(data, offset, height_factor=1):
-    """Pixels of a device-independent bitmap (BITMAPINFOHEADER, palette of 4 or 8 bits, BI_RGB)
-    as rows of (r, g, b) from the top, and the offset just after them."""
-    size, width, height, _planes, bits, compression = struct.unpack_from('<IiiHHI', data, offset)
-    colours_used = struct.unpack_from('<I', data, offset + 32)[0]
-    if compression != 0 or bits not in (1, 4, 8):
-        raise ValueError('only uncompressed palette bitmaps are stored')
-    height //= height_factor
-    palette_at = offset + size
-    colours = colours_used or (1 << bits)
-    palette = [struct.unpack_from('<BBBx', data, palette_at + 4 * i)[::-1] for i in range(colours)]
-    pixels_at = palette_at + 4 * colours
-    stride = ((width * bits + 31) // 32) * 4
-    rows = []
-    for row in range(abs(height)):
-        start = pixels_at + row * stride
-        line = []
-        for x in range(width):
-            bit = x * bits
-            byte = data[start + bit // 8]
-            index = (byte >> (8 - bits - bit % 8)) & ((1 << bits) - 1)
-            line.append(palette[index])
-        rows.append(line)
-    if height > 0:  # stored bottom-up
-        rows.reverse()
-    return rows, pixels_at + stride * abs(height)
-
-
-def read_bmp(path):
-    data = open(path, 'rb').read()
-    if data[:2] != b'BM':
-        raise ValueError(path + ': not a bitmap')
-    rows, _ = read_dib(data, 14)
-    return [[(r, g, b, 255) for (r, g, b) in line] for line in rows]
-
-
-def read_ico(path):
-    """The first image of an icon file, its AND mask applied."""
-    data = open(path, 'rb').read()
-    _reserved, kind, count = struct.unpack_from('<HHH', data, 0)
-    if kind != 1 or count < 1:
-        raise ValueError(path + ': not an icon')
-    image_at = struct.unpack_from('<I', data, 6 + 12)[0]
-    rows, mask_at = read_dib(data, image_at, height_factor=2)
-    width, height = len(rows[0]), len(rows)
-    stride = ((width + 31) // 32) * 4
-    out = []
-    for y in range(height):
-        start = mask_at + (height - 1 - y) * stride
-        line = []
-        for x in range(width):
-            clear = (data[start + x // 8] >> (7 - x % 8)) & 1
-            r, g, b = rows[y][x]
-            line.append((r, g, b, 0 if clear else 255))
-        out.append(line)
-    return out
-
-
-def key_out(rows):
-    """The picture's see-through colour is its bottom-left pixel's."""
-    key = rows[-1][0]
-    return [[(r, g, b, 0) if (r, g, b, a) == key else (r, g, b, a) for (r, g, b, a) in line] for line in rows]
-
-
-def scaled(rows, factor):
-    return [[p for p in line for _ in range(factor)] for line in rows for _ in range(factor)]
-
-
-def write_png(path, rows):
-    """A palette PNG: the pictures have at most 16 colours, so this is the smallest exact form."""
-    colours = sorted({p for line in rows for p in line}, key=lambda p: (p[3], p))
-    if len(colours) > 256:
-        raise ValueError(path + ': too many colours for a palette')
-    index = {p: i for i, p in enumerate(colours)}
-    raw = b''.join(b'\0' + bytes(index[p] for p in line) for line in rows)
-
-    def chunk(kind, body):
-        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
-
-    header = struct.pack('>IIBBBBB', len(rows[0]), len(rows), 8, 3, 0, 0, 0)
-    png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header)
-    png += chunk(b'PLTE', b''.join(bytes(p[:3]) for p in colours))
-    alphas = bytes(p[3] for p in colours)
-    if alphas.rstrip(b'\xff'):
-        png += chunk(b'tRNS', alphas.rstrip(b'\xff'))
-    png += chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b'')
-    with open(path, 'wb') as out:
-        out.write(png)
-
-
-# Sizes an installed app's icon is asked for in; the icon's pixels are scaled up as blocks.
-ICON_SIZES = (192, 512)
+def served_pictures(listing):
+    """The lines of the page's picture list (site_gen writes it): stored name, served name, how
+    the served file is made (transparent, opaque, copy, icon) and, for an icon, its size."""
+    lines = [line.split() for line in open(listing, encoding='utf-8') if line.strip()]
+    return [(line[0], line[1], line[2], int(line[3]) if len(line) > 3 else 0) for line in lines]
 
 
 def pictures(listing, source_dir, out_dir):
+    # The game's own picture step (Pillow), which the desktop icons are made with too.
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tools'))
+    sys.dont_write_bytecode = True  # no cache left in the sources
+    import pictures as stored_pictures
     os.makedirs(out_dir, exist_ok=True)
-    for line in open(listing, encoding='utf-8'):
-        if not line.strip():
-            continue
-        stored, served, how = line.split()
+    for stored, served, how, pixels in served_pictures(listing):
         source = os.path.join(source_dir, stored)
-        if how == 'icon':
-            with open(source, 'rb') as src, open(os.path.join(out_dir, served), 'wb') as out:
+        target = os.path.join(out_dir, served)
+        if how == 'copy':
+            with open(source, 'rb') as src, open(target, 'wb') as out:
                 out.write(src.read())
-            rows = read_ico(source)
-            base = os.path.splitext(served)[0]
-            for size in ICON_SIZES:
-                write_png(os.path.join(out_dir, '%s-%d.png' % (base, size)), scaled(rows, size // len(rows)))
-            continue
-        rows = read_bmp(source)
-        write_png(os.path.join(out_dir, served), key_out(rows) if how == 'transparent' else rows)
+        elif how == 'icon':
+            stored_pictures.write_png(stored_pictures.read_icon(source, pixels), target)
+        else:
+            stored_pictures.write_png(stored_pictures.read_bmp(source, how == 'transparent'), target)
 
 
-# The subset is a derived font, so under the font's licence it may not carry the original's name.
-FAMILY = 'Pimbolo P Gothic'
-POSTSCRIPT = 'PimboloPGothic'
+def manifest(template, listing, out):
+    """The installed app's manifest: the template's fields, and the icons the picture list makes."""
+    fields = json.load(open(template, encoding='utf-8'))
+    fields['icons'] = [{'src': 'pictures/' + served, 'sizes': '%dx%d' % (pixels, pixels), 'type': 'image/png',
+                        'purpose': 'any'} for _stored, served, how, pixels in served_pictures(listing) if how == 'icon']
+    with open(out, 'w', encoding='utf-8') as target:
+        json.dump(fields, target, ensure_ascii=False, indent=2)
+        target.write('\n')
 
 
-def font(source, characters, out):
+
+
+def shown_title(facts):
+    """The message box's title as the page shows it: the rules cut it, the browser lower-cases its
+    rest; Python's lower case is Unicode's, as the browser's is."""
+    title = facts['title']
+    return title['first'] + title['rest'].lower()
+
+
+def font(source, characters, facts, out):
     from fontTools import subset
     options = subset.Options()
     options.flavor = 'woff2'
@@ -142,7 +68,12 @@ def font(source, characters, out):
     # composed glyphs (the font's only layout features are vertical forms and composition).
     options.layout_features = []
     options.drop_tables += ['vhea', 'vmtx', 'VORG', 'GSUB', 'GDEF']
-    text = open(characters, encoding='utf-8').read()
+    facts = json.load(open(facts, encoding='utf-8'))
+    text = open(characters, encoding='utf-8').read() + shown_title(facts)
+    # The subset is a derived font, so under the font's licence it may not carry the original's
+    # name: it is named as the page asks for it.
+    family = facts['pageFace']
+    postscript = family.replace(' ', '')
     face = subset.load_font(source, options)
     subsetter = subset.Subsetter(options)
     subsetter.populate(text=text)
@@ -150,11 +81,11 @@ def font(source, characters, out):
     names = face['name']
     for record in list(names.names):
         if record.nameID in (1, 4, 16, 18):
-            names.setName(FAMILY, record.nameID, record.platformID, record.platEncID, record.langID)
+            names.setName(family, record.nameID, record.platformID, record.platEncID, record.langID)
         elif record.nameID == 3:
-            names.setName(FAMILY + ' (subset)', 3, record.platformID, record.platEncID, record.langID)
+            names.setName(family + ' (subset)', 3, record.platformID, record.platEncID, record.langID)
         elif record.nameID == 6:
-            names.setName(POSTSCRIPT, 6, record.platformID, record.platEncID, record.langID)
+            names.setName(postscript, 6, record.platformID, record.platEncID, record.langID)
         elif record.nameID in (17, 2) and record.langID not in (0, 0x409):
             names.setName('Regular', record.nameID, record.platformID, record.platEncID, record.langID)
     missing = [c for c in set(text) if ord(c) not in face.getBestCmap() and c not in '\r\n']
@@ -179,7 +110,7 @@ def script(source, out, kind='js'):
         target.write(text)
 
 
-def worker(template, site_dir, out):
+def worker(template, site_dir, listing, out):
     """Lists what the game needs offline, each file with the start of its SHA-256: every file but the
     worker itself and the font's licence texts (they stay on the site to be read, not played), the
     page under its folder's address. The version is a hash over all of them."""
@@ -197,7 +128,8 @@ def worker(template, site_dir, out):
         digest.update(path.encode() + b'\0' + body)
         hashes[path] = hashlib.sha256(body).hexdigest()[:16]  # 64 bits: no cut or stale file passes
     # The installed app's icons are the browser's to keep; the game itself does not show them.
-    cached = [f for f in files if not f.endswith('.txt') and f != 'index.html' and not re.search(r'-\d+\.png$', f)]
+    icons = {'pictures/' + served for _stored, served, how, _pixels in served_pictures(listing) if how == 'icon'}
+    cached = [f for f in files if not f.endswith('.txt') and f != 'index.html' and f not in icons]
     text = compact(open(template, encoding='utf-8').read(), 'js')
     text = text.replace('@VERSION@', digest.hexdigest()[:16])
     listed = [('./', hashes['index.html'])] + [('./' + f, hashes[f]) for f in cached]
@@ -207,7 +139,7 @@ def worker(template, site_dir, out):
 
 
 if __name__ == '__main__':
-    steps = {'pictures': pictures, 'font': font, 'worker': worker, 'script': script}
+    steps = {'pictures': pictures, 'manifest': manifest, 'font': font, 'worker': worker, 'script': script}
     if len(sys.argv) < 2 or sys.argv[1] not in steps:
-        raise SystemExit(__doc__ or 'usage: site.py pictures|font|worker ...')
+        raise SystemExit(__doc__ or 'usage: site.py pictures|manifest|font|worker|script ...')
     steps[sys.argv[1]](*sys.argv[2:])

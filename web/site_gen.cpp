@@ -1,5 +1,6 @@
 // site_gen.cpp: writes the game page from the layout table, and lists every character the game
 // shows (for the font subset) and every picture with how it is drawn. Run at build time.
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -35,6 +36,12 @@ std::string escapeHtml(std::string_view text) {
     return out;
 }
 
+void replaceAll(std::string& text, std::string_view marker, std::string_view value) {
+    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size())) {
+        text.replace(at, marker.size(), value);
+    }
+}
+
 // Pictures are served as PNG, their see-through colour already made transparent.
 std::string pngName(std::string_view picture) { return std::string(picture.substr(0, picture.rfind('.'))) + ".png"; }
 
@@ -56,6 +63,24 @@ std::string partRule(const lay::Part& part, int zIndex) {
     std::string style = place(part.place, zIndex);
     if (part.fontPixels != 0) style += ";font-size:" + std::to_string(part.fontPixels) + "px";
     return "#" + std::string(part.name) + "{" + style + "}\n";
+}
+
+// The page's own face: the game's font cut down to the characters it shows, served with the page,
+// so it is asked for before the faces the game falls back on.
+constexpr std::string_view kPageFace = "Pimbolo P Gothic";
+
+// The page's font-family list: its own face, the game's fallbacks, then the browser's sans-serif.
+std::string fontFamilies() {
+    std::string out = "\"" + std::string(kPageFace) + "\"";
+    for (const std::string_view face : lay::kFallbackFaces) out += ", \"" + std::string(face) + "\"";
+    return out + ", sans-serif";
+}
+
+// The stylesheet with its face names filled in.
+std::string stylesheet(std::string style) {
+    replaceAll(style, "@PAGE_FACE@", kPageFace);
+    replaceAll(style, "@FONT_FAMILIES@", fontFamilies());
+    return style;
 }
 
 // The buttons lie above every picture and label.
@@ -95,20 +120,11 @@ std::string partsCss() {
     return out;
 }
 
-// The application title as the page makes it: the lower case is the browser's; the module's
-// name is plain ASCII, so ASCII lower case gives the same characters here.
-std::string applicationTitle(std::string_view moduleFile) {
-    const pimbolo::TitleParts parts = pimbolo::applicationTitleParts(moduleFile);
-    std::string title(parts.first);
-    for (const char c : parts.rest) title += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return title;
-}
-
-// Every character the game can show in its own font: its texts, the box's title and button, and
-// the page's own notices.
-std::string shownCharacters(std::string_view moduleFile) {
+// Every character the game can show in its own font: its texts, the box's button and the page's
+// own notices. The box's title is the browser's to lower-case, so the font step adds its characters
+// from the facts' title.
+std::string shownCharacters() {
     std::string all = lay::everyShownText();
-    all += applicationTitle(moduleFile);
     for (const std::string_view text :
          {web::kOk, web::kEnded, web::kPlayAgain, web::kLoadFailed, web::kPageFailed, web::kReload}) {
         all += text;
@@ -126,6 +142,11 @@ std::string shownCharacters(std::string_view moduleFile) {
     return out;
 }
 
+// Sizes an installed app's icon is asked for in, each a PNG of its own beside the icon file.
+constexpr std::array<int, 2> kIconSizes{192, 512};
+
+// Every file the page serves from the stored pictures, a line each: the stored name, the served
+// name and how it is made (transparent, opaque, copy, or icon with its size in pixels).
 std::string picturesList() {
     std::string out;
     std::set<std::string_view> listed;
@@ -134,14 +155,13 @@ std::string picturesList() {
         out += std::string(part.picture) + " " + pngName(part.picture) +
                (part.transparent ? " transparent" : " opaque") + "\n";
     }
-    out += std::string(lay::kForm1.icon) + " " + std::string(lay::kForm1.icon) + " icon\n";
-    return out;
-}
-
-void replaceAll(std::string& text, std::string_view marker, std::string_view value) {
-    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size())) {
-        text.replace(at, marker.size(), value);
+    const std::string icon(lay::kForm1.icon);
+    out += icon + " " + icon + " copy\n";
+    const std::string base = icon.substr(0, icon.rfind('.'));
+    for (const int size : kIconSizes) {
+        out += icon + " " + base + "-" + std::to_string(size) + ".png icon " + std::to_string(size) + "\n";
     }
+    return out;
 }
 
 std::string page(std::string page) {
@@ -201,7 +221,10 @@ constexpr std::string_view roleName(lay::Role role) {
 // What the page must show, as the layout table and the rules give it, for the page's tests.
 std::string facts(std::string_view moduleFile) {
     std::ostringstream out;
-    out << "{\n  \"caption\": " << json(lay::kForm1.caption) << ",\n  \"title\": " << json(applicationTitle(moduleFile))
+    // The box's title as the rules cut it from the module's name: the page shows first + rest in lower case.
+    const pimbolo::TitleParts title = pimbolo::applicationTitleParts(moduleFile);
+    out << "{\n  \"caption\": " << json(lay::kForm1.caption) << ",\n  \"title\": {\"first\": " << json(title.first)
+        << ", \"rest\": " << json(title.rest) << "},\n  \"pageFace\": " << json(kPageFace)
         << ",\n  \"form\": {\"name\": " << json(lay::kForm1.name) << ", \"width\": " << lay::kForm1.clientWidth
         << ", \"height\": " << lay::kForm1.clientHeight << ", \"fontPixels\": " << lay::kForm1.fontPixels
         << ", \"icon\": " << json(lay::kForm1.icon) << "},\n  \"parts\": [";
@@ -255,9 +278,9 @@ int main(int argc, char** argv) {
     };
     std::string templateText, styleText;
     if (!read(argv[1], templateText) || !read(argv[7], styleText)) return 1;
-    if (!writeFile(argv[2], page(templateText)) || !writeFile(argv[3], shownCharacters(argv[5])) ||
+    if (!writeFile(argv[2], page(templateText)) || !writeFile(argv[3], shownCharacters()) ||
         !writeFile(argv[4], picturesList()) || !writeFile(argv[6], facts(argv[5])) ||
-        !writeFile(argv[8], styleText + partsCss())) {
+        !writeFile(argv[8], stylesheet(styleText) + partsCss())) {
         std::cerr << "site_gen: cannot write its output\n";
         return 1;
     }

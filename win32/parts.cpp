@@ -4,7 +4,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 #include <vector>
 
@@ -12,10 +11,6 @@
 
 namespace win32 {
 namespace {
-
-// Japanese UI faces with Latin letters, in the order the game prefers them where its own face is
-// missing: older Windows, newer Windows, and the IPA face Linux desktops carry.
-constexpr std::array<const wchar_t*, 4> kFallbackFaces{L"MS UI Gothic", L"Yu Gothic UI", L"Meiryo UI", L"IPAPGothic"};
 
 bool installed(const std::wstring& face) {
     LOGFONTW wanted{};
@@ -48,8 +43,8 @@ std::wstring systemGuiFace() {
 std::wstring chooseFace() {
     const std::wstring own = widen(pimbolo::layout::kForm1.fontFace);
     if (installed(own)) return own;
-    for (const wchar_t* face : kFallbackFaces) {
-        if (installed(face)) return face;
+    for (const std::string_view face : pimbolo::layout::kFallbackFaces) {
+        if (std::wstring wide = widen(face); installed(wide)) return wide;
     }
     return systemGuiFace();
 }

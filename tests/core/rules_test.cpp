@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pimbolo/dispatch.h"
+#include "pimbolo/form1_layout.h"
 #include "pimbolo/headless_window.h"
 #include "pimbolo/tform1.h"
 #include "pimbolo/texts.h"
@@ -14,6 +15,9 @@
 namespace {
 
 using namespace pimbolo;
+
+// What Label1 shows until the first tick writes a count.
+const std::string_view kCountCaption = layout::partFor(layout::Role::CountLabel).caption;
 
 class Game : public testing::Test {
 protected:
@@ -46,7 +50,7 @@ protected:
 TEST_F(Game, IdleBeforeTheFirstStartShowsInstructionsAndHoldsNothing) {
     EXPECT_EQ(window.label2Text(), kInstructions);
     EXPECT_TRUE(window.label2Visible());
-    EXPECT_EQ(window.label1Text(), "回数");
+    EXPECT_EQ(window.label1Text(), kCountCaption);
     EXPECT_FALSE(window.timer1Enabled());
     EXPECT_EQ(form.ClickCount(), 0);
     for (int ball = 1; ball <= kBallCount; ++ball) {
@@ -78,7 +82,7 @@ TEST_F(Game, ClicksWhileIdleCountButMoveNothing) {
     EXPECT_EQ(form.BallStep(3), 0);
     EXPECT_EQ(window.advance(1000), 0);
     EXPECT_EQ(window.ballTop(3), 280);
-    EXPECT_EQ(window.label1Text(), "回数");
+    EXPECT_EQ(window.label1Text(), kCountCaption);
 }
 
 TEST_F(Game, UnclickedBallsNeverMove) {
@@ -108,7 +112,7 @@ TEST_F(Game, FallLimitIsGreaterThan300) {
         EXPECT_EQ(w.messages().size(), c.ends ? 1U : 0U) << "top " << c.top;
         EXPECT_EQ(w.ballTop(2), c.ends ? 280 : 274) << "top " << c.top;
         EXPECT_EQ(w.button1Enabled(), c.ends) << "top " << c.top;
-        EXPECT_EQ(w.label1Text(), "1 回") << "top " << c.top;
+        EXPECT_EQ(w.label1Text(), countText(1)) << "top " << c.top;
     }
 }
 
@@ -183,7 +187,7 @@ TEST_F(Game, LaunchedBallsStillMoveInTheTickThatWarns) {
     EXPECT_EQ(window.ballTop(1), 280 - 7);
     EXPECT_EQ(window.ballTop(2), 280 + 6);
     EXPECT_EQ(window.ballTop(3), 280);
-    EXPECT_EQ(window.label1Text(), "21 回");
+    EXPECT_EQ(window.label1Text(), countText(21));
 }
 
 TEST_F(Game, IdleBallAndFallInOneTickShowWarningThenVerdict) {
@@ -191,8 +195,8 @@ TEST_F(Game, IdleBallAndFallInOneTickShowWarningThenVerdict) {
     click(1, 21);
     window.setBallTop(6, 305);
     ticks(1);
-    EXPECT_EQ(messageTexts(), (std::vector<std::string>{std::string(kIdleBallWarning), "へたくそ！！"}));
-    EXPECT_EQ(form.ResultText(), "へたくそ！！");
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{std::string(kIdleBallWarning), std::string(verdictFor(21))}));
+    EXPECT_EQ(form.ResultText(), verdictFor(21));
     EXPECT_EQ(window.ballTop(1), 280);
 }
 
@@ -223,12 +227,12 @@ TEST_F(Game, Label1KeepsTheLastCountAfterStartUntilTheFirstTick) {
     click(1, 3);
     window.setBallTop(1, 301);
     ticks(1);
-    ASSERT_EQ(window.label1Text(), "3 回");
+    ASSERT_EQ(window.label1Text(), countText(3));
     form.Button1Click();
-    EXPECT_EQ(window.label1Text(), "3 回");
+    EXPECT_EQ(window.label1Text(), countText(3));
     EXPECT_EQ(form.ClickCount(), 0);
     ticks(1);
-    EXPECT_EQ(window.label1Text(), "0 回");
+    EXPECT_EQ(window.label1Text(), countText(0));
 }
 
 // After a verdict nothing moves, but clicks still flip steps and count until the next Start clears them.
@@ -243,7 +247,7 @@ TEST_F(Game, ClicksWhileStoppedCountFlipAndWaitForTheNextTick) {
     EXPECT_TRUE(form.BallLaunched(3));
     EXPECT_EQ(window.advance(1000), 0);
     EXPECT_EQ(window.ballTop(3), 280);
-    EXPECT_EQ(window.label1Text(), "0 回");
+    EXPECT_EQ(window.label1Text(), countText(0));
     form.Button1Click();
     EXPECT_EQ(form.ClickCount(), 0);
     EXPECT_FALSE(form.BallLaunched(3));
@@ -259,9 +263,9 @@ TEST_F(Game, WholeGameEndsByAFallWithTheVerdictForItsCount) {
         window.advance(window.timer1Interval());
         ++played;
     }
-    ASSERT_EQ(messageTexts(), std::vector<std::string>{"あなたのマウスは多分不良品です"});
-    EXPECT_EQ(form.ResultText(), "あなたのマウスは多分不良品です");
-    EXPECT_EQ(window.label1Text(), "9 回");
+    ASSERT_EQ(messageTexts(), std::vector<std::string>{std::string(verdictFor(9))});
+    EXPECT_EQ(form.ResultText(), verdictFor(9));
+    EXPECT_EQ(window.label1Text(), countText(9));
     EXPECT_TRUE(window.button1Enabled());
     EXPECT_TRUE(window.button2Enabled());
     // The step-7 balls end it: 40 ticks up to 0, one above, one back to 0, 43 down to 301, and the
@@ -276,7 +280,7 @@ TEST_F(Game, ResultTextSurvivesAStopByTheIdleBallRule) {
     form.Button1Click();
     click(1, 21);
     ticks(1);
-    EXPECT_EQ(form.ResultText(), "わざと失敗しましたね");
+    EXPECT_EQ(form.ResultText(), verdictFor(0));
 }
 
 TEST(ClickCount, WrapsToTheMinimumPastTheMaximum) {
@@ -329,9 +333,9 @@ TEST(HandlerOrder, EndingTickStopsThenShowsThenCountsThenSpeeds) {
     w.log.clear();
     f.Timer1Timer();
     EXPECT_EQ(w.log, (std::vector<std::string>{"button1 on", "button2 on", "timer off",
-                                               "box あなた、ズルしましたね\r動いていないボールがあります",
-                                               "button1 on", "button2 on", "timer off", "box へたくそ！！",
-                                               "label1 25 回", "interval 80"}));
+                                               "box " + std::string(kIdleBallWarning), "button1 on",
+                                               "button2 on", "timer off", "box " + std::string(verdictFor(25)),
+                                               "label1 " + countText(25), "interval 80"}));
 }
 
 TEST(HandlerOrder, FormCreateWritesTheInstructions) {
@@ -348,7 +352,6 @@ struct RefusalCase {
     const char* name;
     int clicksBefore;        // clicks on ball 1 before the tick that changes the period (-1: refused at Start)
     bool startRanPastTimer;  // Start's steps after enabling the timer ran
-    const char* label1;      // what the count label shows after the refused handler
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
@@ -382,7 +385,8 @@ TEST_P(TimerRefused, StopsTheGameAndReportsTheSystemsText) {
     EXPECT_TRUE(w.button1Enabled()) << "Start must be usable again";
     EXPECT_TRUE(w.button2Enabled());
     EXPECT_EQ(w.ballTop(3) != 150, c.startRanPastTimer) << "the rest of Start must not run after the error";
-    EXPECT_EQ(w.label1Text(), c.label1);
+    // A refused speed-up comes after the tick has written its count.
+    EXPECT_EQ(w.label1Text(), c.clicksBefore < 0 ? std::string(kCountCaption) : countText(c.clicksBefore));
     EXPECT_EQ(w.advance(1000), 0) << "no tick may come from a refused timer";
     w.refuseTimers(false);
     EXPECT_FALSE(dispatch(w, [&f] { f.Button1Click(); })) << "the next Start plays";
@@ -391,9 +395,9 @@ TEST_P(TimerRefused, StopsTheGameAndReportsTheSystemsText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TimerRefused,
-                         testing::Values(RefusalCase{"atStart", -1, false, "回数"},
-                                         RefusalCase{"atTheSpeedUpTo80", 21, true, "21 回"},
-                                         RefusalCase{"atTheSpeedUpTo60", 41, true, "41 回"}),
+                         testing::Values(RefusalCase{"atStart", -1, false},
+                                         RefusalCase{"atTheSpeedUpTo80", 21, true},
+                                         RefusalCase{"atTheSpeedUpTo60", 41, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Dispatch, AnErrorWhileTheTimerRunsLeavesTheGameRunning) {

@@ -70,8 +70,6 @@ INSTANTIATE_TEST_SUITE_P(Counts, CountText,
                                          CountCase{INT32_MAX, U"2147483647 回"},
                                          CountCase{INT32_MIN, U"-2147483648 回"}));
 
-TEST(CountText, OfSevenIsThreeCharacters) { EXPECT_EQ(utf32(countText(7)).size(), 3U); }
-
 // Lines are joined by a lone CR (no LF); the instructions' lines 2 to 4 start with one ASCII space
 // and carry the circled digits U+2460 to U+2462.
 TEST(FixedTexts, AreExactCodePointsJoinedByCarriageReturns) {

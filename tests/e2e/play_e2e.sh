@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
 # play_e2e.sh: plays the real program on its own virtual screen with a window manager, as a player
 # would: Start, click a ball, see it rise, End; and the close button while idle and while running.
-# Usage: play_e2e.sh PATH/TO/pimbolo
+# Usage: play_e2e.sh PATH/TO/pimbolo PATH/TO/layout_facts
 set -euo pipefail
-game=$1
+game=$1 layout_facts=$2
 source "$(dirname "$0")/game_screen.sh"
 
 click() { xdotool mousemove --sync $((OX + $1)) $((OY + $2)) click 1; }
+read -r ball1_x ball1_y < <(middle BALL1)
 
 # The topmost row of ball 1's blue in its middle column, in client pixels.
 ball1_top() {
-    import -window root -crop "1x370+$((OX + 24))+$OY" -depth 8 "$work/column.txt"
+    import -window root -crop "1x$FORM_HEIGHT+$((OX + ball1_x))+$OY" -depth 8 "$work/column.txt"
     awk -F'[:,]' '/#0000FF/ {print $2 + 0; exit}' "$work/column.txt"
 }
 
 start_game
 top=$(ball1_top)
-[ "$top" -ge 280 ] || fail "ball 1 should rest at 280, its blue starts at $top"
-click 440 56         # Start
-click 24 296         # ball 1, sent up
+[ "$top" -ge "${BALL1[1]}" ] || fail "ball 1 should rest at ${BALL1[1]}, its blue starts at $top"
+click $(middle START_BUTTON)  # Start
+click "$ball1_x" "$ball1_y"   # ball 1, sent up
 for _ in $(seq 50); do
     sleep 0.1
     risen=$(ball1_top)
@@ -26,7 +27,7 @@ for _ in $(seq 50); do
 done
 [ -n "$risen" ] && [ "$risen" -lt $((top - 14)) ] || fail "ball 1 did not rise: blue from $top to ${risen:-none}"
 echo "ok: ball 1 rose on screen from $top to $risen"
-click 440 104        # End
+click $(middle END_BUTTON)    # End
 expect_exit_0 "End during a game"
 
 start_game
@@ -34,7 +35,7 @@ xdotool windowactivate --sync "$WID" key --clearmodifiers alt+F4
 expect_exit_0 "close button while idle"
 
 start_game
-click 440 56
+click $(middle START_BUTTON)
 sleep 0.3
 xdotool windowactivate --sync "$WID" key --clearmodifiers alt+F4
 expect_exit_0 "close button while running"
@@ -42,14 +43,14 @@ expect_exit_0 "close button while running"
 # The verdict box is never seen anywhere but centred on the screen: from the moment it is first
 # shown, every geometry the window manager reports for its frame has the screen's centre.
 start_game
-click 440 56
-click 24 296
+click $(middle START_BUTTON)
+click "$ball1_x" "$ball1_y"
 for _ in $(seq 50); do
     sleep 0.1
     risen=$(ball1_top)
     [ -n "$risen" ] && [ "$risen" -lt $((top - 14)) ] && break
 done
-click 24 $((risen + 16))  # down again: it falls within a few ticks
+click "$ball1_x" $((risen + BALL1[3] / 2))  # down again: it falls within a few ticks
 box=
 for _ in $(seq 1000); do  # looked for without pause: xdotool's own --sync looks twice a second
     box=$(xdotool search --onlyvisible --name '^pimbolo$' 2>/dev/null | head -n 1) && [ -n "$box" ] && break
@@ -70,5 +71,5 @@ done
 echo "ok: the verdict box was centred in each of 20 looks from its first"
 xdotool key Return  # the box has the focus
 sleep 0.3
-click 440 104
+click $(middle END_BUTTON)
 expect_exit_0 "End after the verdict box"

@@ -5,9 +5,9 @@
 # keypad Enter closes the box, Return on the window after it does nothing, Tab reaches End and
 # keypad Enter presses it. At scale 2 a click lands on a ball exactly where it is drawn: on its
 # last or first drawn device column it launches the ball, one device pixel beside it it does not.
-# Usage: scaled_e2e.sh PATH/TO/pimbolo
+# Usage: scaled_e2e.sh PATH/TO/pimbolo PATH/TO/layout_facts
 set -euo pipefail
-game=$1
+game=$1 layout_facts=$2
 width=1366 height=768 screen_size=1366x768 scale=1.75
 source "$(dirname "$0")/game_screen.sh"
 
@@ -45,20 +45,21 @@ key() { xdotool windowactivate --sync "$1" key --clearmodifiers "$2"; sleep 0.3;
 still_running() { kill -0 "$GAME" 2>/dev/null || { cat "$work/game.log" >&2; fail "$1"; }; }
 
 window_up() { expect_whole_on_screen "$1" "the window"; }
+read -r ball1_x _ < <(middle BALL1)
 
 start_game
 
-click 440 56         # Start
-click 24 296         # ball 1 up
+click $(middle START_BUTTON)  # Start
+click $(middle BALL1)         # ball 1 up
 sleep 0.6            # longer than a double-click takes
 # And down again where it is now (its blue begins a device pixel or two below its top): it falls
 # within a second or two. On a busy machine the ball may have risen past the point aimed at before
 # the click lands; such a click touches nothing, so it is aimed again, at most three times, each
 # well apart from the last so that no two make a double-click.
-x=$(awk -v o="$OX" -v s="$scale" 'BEGIN {print int(o + 24 * s)}')
+x=$(awk -v o="$OX" -v v="$ball1_x" -v s="$scale" 'BEGIN {print int(o + v * s)}')
 BOX=
 for _ in 1 2 3; do
-    import -window root -crop "1x$(awk -v s="$scale" 'BEGIN {print int(370 * s)}')+$x+$OY" -depth 8 "$work/column.txt"
+    import -window root -crop "1x$(awk -v h="$FORM_HEIGHT" -v s="$scale" 'BEGIN {print int(h * s)}')+$x+$OY" -depth 8 "$work/column.txt"
     blue=$(awk -F'[:,]' '/#0000FF/ {print $2 + 0; exit}' "$work/column.txt")
     [ -n "$blue" ] || fail "ball 1 is not on the screen"
     xdotool mousemove --sync "$x" $((OY + blue + 24)) click 1
@@ -82,14 +83,14 @@ pixel() { import -window root -crop "1x1+$((OX + $1))+$((OY + $2))" -depth 8 txt
 
 scale=2
 start_game
-click 440 56                      # Start
-row=$(((280 + 16) * 2))           # the balls' middle row, in device pixels
+click $(middle START_BUTTON)      # Start
+row=$(((BALL1[1] + BALL1[3] / 2) * 2))  # the balls' middle row, in device pixels
 background=$(pixel 600 400)       # below the hidden instructions
 # ball, the device column aimed at, whether the ball is launched
-aims=("2 $(((48 + 32) * 2 - 1)) yes"  # its last drawn column
-      "4 $((128 * 2 - 1)) no"         # one device pixel left of its first
-      "6 $((208 * 2)) yes"            # its first drawn column
-      "8 $(((296 + 32) * 2)) no")     # one device pixel right of its last
+aims=("2 $(((BALL2[0] + BALL2[2]) * 2 - 1)) yes"  # its last drawn column
+      "4 $((BALL4[0] * 2 - 1)) no"                # one device pixel left of its first
+      "6 $((BALL6[0] * 2)) yes"                   # its first drawn column
+      "8 $(((BALL8[0] + BALL8[2]) * 2)) no")      # one device pixel right of its last
 for aim in "${aims[@]}"; do
     read -r ball x _ <<<"$aim"
     xdotool mousemove --sync $((OX + x)) $((OY + row)) click 1
@@ -98,11 +99,11 @@ xdotool mousemove 0 0
 sleep 1.2                         # ten ticks: a launched ball has left its place
 for aim in "${aims[@]}"; do
     read -r ball x want <<<"$aim"
-    left=$(awk -v b="$ball" 'BEGIN {split("8 48 88 128 168 208 256 296 336", l, " "); print l[b]}')
+    read -r middle_x _ < <(middle "BALL$ball")
     launched=no
-    [ "$(pixel $(((left + 16) * 2)) "$row")" = "$background" ] && launched=yes
+    [ "$(pixel $((middle_x * 2)) "$row")" = "$background" ] && launched=yes
     [ "$launched" = "$want" ] || fail "scale 2: a click at device column $x launched ball $ball: $launched, not $want"
 done
 echo "ok: at scale 2 a ball's last and first drawn device columns launch it, the device pixels beside them do not"
-click 440 104                     # End
+click $(middle END_BUTTON)        # End
 expect_exit_0 "End at scale 2"

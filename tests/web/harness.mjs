@@ -118,6 +118,8 @@ export async function openGame(browser, url, {beforeLoad, ownProfile = false, vi
     return {page, errors};
 }
 
-// What the page must show, as the build's generator read it from the layout table and the rules.
-export const facts = JSON.parse(
-    (await import('node:fs')).readFileSync(process.env.PIMBOLO_FACTS || path.join(root, 'build/web/web/generated/facts.json'), 'utf8'));
+// What the page must show, as the build's generator read it from the layout table and the rules;
+// beside it the build's other generated lists.
+const factsFile = process.env.PIMBOLO_FACTS || path.join(root, 'build/web/web/generated/facts.json');
+export const generated = path.dirname(factsFile);
+export const facts = JSON.parse((await import('node:fs')).readFileSync(factsFile, 'utf8'));

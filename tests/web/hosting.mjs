@@ -8,7 +8,7 @@ import http from 'node:http';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {after, before, describe, it} from 'node:test';
-import {browserFor, facts, openGame, root, serve, site} from './harness.mjs';
+import {browserFor, facts, generated, openGame, root, serve, site} from './harness.mjs';
 
 const part = (role, ball = 0) => facts.parts.find((p) => p.role === role && p.ball === ball);
 // Polled by time: a tab behind another draws no frames.
@@ -35,7 +35,8 @@ function version(name) {
     writeFileSync(page, readFileSync(page, 'utf8').replace('<meta charset="utf-8">', `<meta charset="utf-8">\n<meta name="build" content="${name}">`));
     const tag = Buffer.from('build ' + name);
     appendFileSync(path.join(dir, 'pimbolo.wasm'), Buffer.concat([Buffer.from([0, tag.length + 1, tag.length]), tag]));
-    const made = spawn('python3', [path.join(root, 'web/site.py'), 'worker', path.join(root, 'web/sw.js'), dir, path.join(dir, 'sw.js')], {stdio: 'inherit'});
+    const made = spawn('python3', [path.join(root, 'web/site.py'), 'worker', path.join(root, 'web/sw.js'), dir,
+        path.join(generated, 'pictures.txt'), path.join(dir, 'sw.js')], {stdio: 'inherit'});
     return new Promise((resolve, reject) => made.once('exit', (code) => (code === 0 ? resolve(dir) : reject(new Error('site.py worker failed')))));
 }
 const cacheName = (dir) => readFileSync(path.join(dir, 'sw.js'), 'utf8').match(/kVersion = '([0-9a-f]+)'/)[1];

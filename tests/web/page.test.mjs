@@ -10,18 +10,20 @@ import './hosting.mjs';  // the page on a host: deploys, headers, failures to st
 const codePoints = (text) => [...text].map((c) => 'U+' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0'));
 const sameText = (actual, expected, what) => assert.deepEqual(codePoints(actual), codePoints(expected), what);
 const part = (role, ball = 0) => facts.parts.find((p) => p.role === role && p.ball === ball);
+// The box's title: the rules cut it from the module's name, the browser lower-cases its rest.
+const boxTitle = facts.title.first + facts.title.rest.toLowerCase();
 
 let server;
 before(async () => { server = await serve(); });
 after(async () => { await server.stop(); await closeBrowsers(); });
 
-// Where a part is now, relative to Form1, in CSS pixels.
+// Where a part is now, relative to the window, in CSS pixels.
 function rectOf(page, id) {
-    return page.evaluate((id) => {
-        const form = document.getElementById('Form1').getBoundingClientRect();
+    return page.evaluate((formId, id) => {
+        const form = document.getElementById(formId).getBoundingClientRect();
         const r = document.getElementById(id).getBoundingClientRect();
         return {left: r.left - form.left, top: r.top - form.top, width: r.width, height: r.height};
-    }, id);
+    }, facts.form.name, id);
 }
 
 // A point inside a part, in page coordinates; fx and fy are fractions of its size.
@@ -143,7 +145,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         const {page, errors} = await openGame(browser, server.url);
         sameText(await page.title(), facts.caption, 'document title');
         assert.match(await page.$eval('link[rel=icon]', (e) => e.getAttribute('href')), new RegExp(facts.form.icon + '$'));
-        const form = await page.$eval('#Form1', (e) => {
+        const form = await page.$eval('#' + facts.form.name, (e) => {
             const probe = document.createElement('div');
             probe.style.background = 'ButtonFace';
             document.body.append(probe);
@@ -164,10 +166,10 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
                 font: getComputedStyle(e).fontSize, family: getComputedStyle(e).fontFamily, parent: e.parentElement.id,
             }));
             assert.equal(e.tag, kinds[p.role], p.name);
-            assert.equal(e.parent, 'Form1', p.name);
+            assert.equal(e.parent, facts.form.name, p.name);
             sameText(e.hint, p.hint, p.name + ' hint');
             assert.equal(e.font, p.fontPixels + 'px', p.name);
-            assert.match(e.family, /^"Pimbolo P Gothic"/, p.name);
+            assert.ok(e.family.startsWith(`"${facts.pageFace}"`), `${p.name}: ${e.family}`);
             layers.push({name: p.name, z: e.z, button: e.tag === 'BUTTON'});
         }
         // Later parts above earlier ones, and the buttons above every picture and label.
@@ -184,7 +186,8 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
             return hit;
         }, part('Ball', 9).name, part('FloorBar').name);
         assert.equal(covered, part('FloorBar').name);
-        assert.ok(await page.evaluate(() => document.fonts.check('12px "Pimbolo P Gothic"', '回数')));
+        assert.ok(await page.evaluate((face, text) => document.fonts.check(`12px "${face}"`, text), facts.pageFace,
+            part('CountLabel').caption));
         // No context menu, dragging or text selection on the pictures.
         const pictures = await page.evaluate((ids) => ids.map((id) => {
             const e = document.getElementById(id);
@@ -240,7 +243,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         assert.equal(await enabled(page, part('StartButton').name), false);
         await click(page, part('Ball', 1).name);
         const box = await waitForBox(page);
-        sameText(box.caption, facts.title, 'box caption');
+        sameText(box.caption, boxTitle, 'box caption');
         sameText(box.text, facts.verdicts[1], 'verdict');
         assert.equal(box.button, facts.page.ok);
         assert.ok(box.focused, 'OK has the focus');
@@ -287,7 +290,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         }
         const box = await waitForBox(page, 5000);
         sameText(box.text, facts.idleBallWarning, 'warning');
-        sameText(box.caption, facts.title, 'box caption');
+        sameText(box.caption, boxTitle, 'box caption');
         await page.keyboard.press('Escape');
         await page.waitForFunction(() => !document.getElementById('box').open);
         sameText(await label1(page), facts.countTexts[21], 'Label1');
@@ -473,7 +476,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         await page.goto(server.url, {waitUntil: 'load'});
         await page.waitForFunction(() => document.body.classList.contains('ready'));
         await watchTicks(page);
-        const form = await page.$eval('#Form1', (e) => e.getBoundingClientRect().toJSON());
+        const form = await page.$eval('#' + facts.form.name, (e) => e.getBoundingClientRect().toJSON());
         assert.ok(form.left >= 0 && form.right <= 390 && form.width < facts.form.width, JSON.stringify(form));
         const tap = async (id, fx, fy) => { const at = await pointIn(page, id, fx, fy); await page.touchscreen.tap(at.x, at.y); };
         await tap(part('StartButton').name, 0.5, 0.5);
@@ -542,6 +545,14 @@ describe('the page offline and as an app', () => {
         const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel=manifest]').href)).json());
         assert.equal(manifest.start_url, './');
         assert.deepEqual(manifest.icons.map((i) => i.sizes), ['192x192', '512x512']);
+        // Each icon is served at the size the manifest gives it.
+        const served = await page.evaluate((icons) => Promise.all(icons.map(async (icon) => {
+            const picture = new Image();
+            picture.src = icon.src;
+            await picture.decode();
+            return picture.naturalWidth + 'x' + picture.naturalHeight;
+        })), manifest.icons);
+        assert.deepEqual(served, manifest.icons.map((i) => i.sizes));
         await own.stop();  // the server is gone: only the service worker can answer now
         await page.reload({waitUntil: 'load'});
         await page.waitForFunction(() => document.body.classList.contains('ready') && document.fonts.status === 'loaded');
@@ -565,7 +576,7 @@ for (const [browserName, scale] of [['chromium', 1], ['chromium', 2], ['firefox'
 
         it('draws every ball pixel exactly, white see-through, and the floor solid', async () => {
             const {page, errors} = await openGame(browser, server.url, {viewport: {width: 800, height: 600, deviceScaleFactor: scale}});
-            const origin = await page.$eval('#Form1', (e) => { const r = e.getBoundingClientRect(); return {x: r.left, y: r.top}; });
+            const origin = await page.$eval('#' + facts.form.name, (e) => { const r = e.getBoundingClientRect(); return {x: r.left, y: r.top}; });
             const background = (await screenPixels(page, {x: origin.x + 2, y: origin.y + 2, width: 1, height: 1})).data.slice(0, 3);
             for (const p of facts.parts.filter((p) => p.role === 'Ball' || p.role === 'FloorBar')) {
                 const stored = storedPicture(p.picture);
@@ -625,7 +636,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the window in ${bro
             assert.ok(await page.evaluate(() => matchMedia('(forced-colors: active)').matches));
         }
         const ratio = viewport.deviceScaleFactor;
-        const form = await page.$eval('#Form1', (e) => e.getBoundingClientRect().toJSON());
+        const form = await page.$eval('#' + facts.form.name, (e) => e.getBoundingClientRect().toJSON());
         const scale = row.pixels / ratio;
         assert.ok(Math.abs(form.width - facts.form.width * scale) < 0.01, `window ${form.width} CSS px wide`);
         const scrolls = await page.evaluate(() => document.documentElement.scrollWidth > innerWidth || document.documentElement.scrollHeight > innerHeight);
@@ -647,7 +658,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the window in ${bro
             const shot = await screenPixels(page, null);
             const pixel = (x, y) => Array.from(shot.data.slice((y * shot.width + x) * 4, (y * shot.width + x) * 4 + 3)).join();
             const rects = await page.evaluate((ids) => ids.map((id) => document.getElementById(id).getBoundingClientRect().toJSON()),
-                ['Form1', ...balls.map((b) => b.name)]);
+                [facts.form.name, ...balls.map((b) => b.name)]);
             const formAt = {x: rects[0].left * ratio, y: rects[0].top * ratio};
             assert.ok(Math.abs(formAt.x - Math.round(formAt.x)) < 0.02 && Math.abs(formAt.y - Math.round(formAt.y)) < 0.02,
                 `the window starts on a device pixel: ${JSON.stringify(formAt)}`);

@@ -701,21 +701,25 @@ void twiceAsLargeAt192Dpi(const std::wstring& exe) {
     GetClientRect(g.form, &client);
     check(client.right == 2 * lay::kForm1.clientWidth && client.bottom == 2 * lay::kForm1.clientHeight,
           "the client area is twice the layout's", number(client.right) + L"x" + number(client.bottom));
+    const auto twice = [](const lay::Rect& r) {
+        return RECT{2 * r.left, 2 * r.top, 2 * (r.left + r.width), 2 * (r.top + r.height)};
+    };
+    const auto same = [](const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; };
     const RECT ball = g.place(g.ball(1)), bar = g.place(g.part(Role::FloorBar));
-    check(ball.left == 16 && ball.top == 560 && ball.right == 80 && ball.bottom == 624 && bar.left == 0 &&
-              bar.top == 672 && bar.right == 802 && bar.bottom == 738,
+    check(same(ball, twice(lay::partFor(Role::Ball, 1).place)) && same(bar, twice(lay::partFor(Role::FloorBar).place)),
           "ball 1 and the floor bar stand at twice their places");
     Sleep(300);
     HDC dc = GetDC(g.form);
     // Row 0 of the ball: columns 11 and 12 are see-through and outline, so device columns 22-23
     // show the background and 24-25 are black, on both device rows.
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const int x = ball.left, y = ball.top;
     bool crisp = true;
     for (int dy = 0; dy < 2; ++dy) {
-        crisp = crisp && GetPixel(dc, 16 + 22, 560 + dy) == face && GetPixel(dc, 16 + 23, 560 + dy) == face &&
-                GetPixel(dc, 16 + 24, 560 + dy) == RGB(0, 0, 0) && GetPixel(dc, 16 + 25, 560 + dy) == RGB(0, 0, 0);
+        crisp = crisp && GetPixel(dc, x + 22, y + dy) == face && GetPixel(dc, x + 23, y + dy) == face &&
+                GetPixel(dc, x + 24, y + dy) == RGB(0, 0, 0) && GetPixel(dc, x + 25, y + dy) == RGB(0, 0, 0);
     }
-    crisp = crisp && GetPixel(dc, 16 + 32, 560 + 32) == RGB(0, 0, 255);
+    crisp = crisp && GetPixel(dc, x + 32, y + 32) == RGB(0, 0, 255);
     ReleaseDC(g.form, dc);
     check(crisp, "the ball's pixels are crisp 2x2 blocks");
     g.press(Role::StartButton);

@@ -58,6 +58,13 @@ inline constexpr Window kForm1{
     "pimbolo.ico",
 };
 
+// The faces asked for, in this order, where the window's own face is missing: its English name,
+// the Japanese UI faces of older and newer Windows, then the Japanese faces Linux desktops carry.
+inline constexpr std::array<std::string_view, 9> kFallbackFaces{
+    "MS PGothic", "MS UI Gothic", "Yu Gothic UI", "Meiryo UI", "IPAPGothic",
+    "IPAGothic", "VL PGothic", "Noto Sans CJK JP", "Droid Sans Japanese",
+};
+
 namespace detail {
 constexpr Part ball(std::string_view name, int number, int left, std::string_view picture) {
     return {name, Role::Ball, number, PartKind::Picture, {left, 280, 32, 32}, {}, {}, picture, 0, true, false, false};

@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+# pictures.py: the stored pictures as PNG for the page and the desktop, read and written with Pillow.
+#   pictures.py png SOURCE.bmp OUT.png transparent|opaque   a ball or the floor bar
+#   pictures.py icon SOURCE.ico OUT.png PIXELS                the icon, scaled up by a whole factor
+import sys
+
+from PIL import Image
+
+
+def read_bmp(path, transparent):
+    """A stored bitmap as RGBA; a transparent one is keyed by its bottom-left pixel's colour."""
+    with Image.open(path) as stored:
+        picture = stored.convert('RGBA')
+    if transparent:
+        key = picture.getpixel((0, picture.height - 1))
+        picture.putdata([(r, g, b, 0) if (r, g, b, a) == key else (r, g, b, a) for (r, g, b, a) in picture.getdata()])
+    return picture
+
+
+def read_icon(path, pixels):
+    """The icon's image as RGBA, its AND mask applied, each pixel scaled up to a crisp square."""
+    with Image.open(path) as stored:
+        icon = stored.convert('RGBA')
+    if pixels % icon.width != 0 or pixels % icon.height != 0:
+        raise SystemExit('%s: %d pixels is no whole multiple of its %dx%d' % (path, pixels, icon.width, icon.height))
+    return icon.resize((pixels, pixels), Image.Resampling.NEAREST)
+
+
+def write_png(picture, path):
+    """A palette PNG: the pictures have a few colours, so this is their smallest exact form. Only
+    the pixels go in (no time, resolution or text chunks), so the same picture gives the same file."""
+    pixels = list(picture.getdata())
+    colours = sorted(set(pixels), key=lambda p: (p[3], p))
+    if len(colours) > 256:
+        raise SystemExit(path + ': too many colours for a palette')
+    index = {p: i for i, p in enumerate(colours)}
+    out = Image.new('P', picture.size)
+    out.putdata([index[p] for p in pixels])
+    out.putpalette([channel for p in colours for channel in p[:3]])
+    alphas = bytes(p[3] for p in colours).rstrip(b'\xff')
+    options = {'transparency': alphas} if alphas else {}
+    out.save(path, 'PNG', compress_level=9, **options)
+
+
+def main(argv):
+    if len(argv) != 5 or argv[1] not in ('png', 'icon'):
+        raise SystemExit(__doc__ or 'usage: pictures.py png|icon SOURCE OUT HOW')
+    _, kind, source, out, how = argv
+    if kind == 'png':
+        if how not in ('transparent', 'opaque'):
+            raise SystemExit('pictures.py: a bitmap is transparent or opaque, not ' + how)
+        write_png(read_bmp(source, how == 'transparent'), out)
+    else:
+        write_png(read_icon(source, int(how)), out)
+
+
+if __name__ == '__main__':
+    main(sys.argv)
