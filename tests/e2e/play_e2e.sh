@@ -57,10 +57,18 @@ for _ in $(seq 1000); do  # looked for without pause: xdotool's own --sync looks
 done
 [ -n "$box" ] || fail "no verdict box appeared"
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+# A look is the box's place and its frame's extents, read one after the other; while the window
+# manager is still framing the box (the box not yet inside its frame, or the extents changing
+# between the two reads) the two do not belong together, and the look is taken again.
 for sample in $(seq 20); do
-    geometry=$(xwininfo -id "$box" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-                                          /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
-    extents=$(xprop -id "$box" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)
+    for _ in $(seq 50); do
+        extents=$(xprop -id "$box" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)
+        geometry=$(xwininfo -id "$box" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+                                              /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
+        on_root=$(xwininfo -tree -id "$box" | grep -c 'Parent window id: .*(the root window)' || true)
+        again=$(xprop -id "$box" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)
+        [ "$on_root" = 0 ] && [ -n "$extents" ] && [ "$extents" = "$again" ] && break
+    done
     read -r x y w h <<<"$geometry"
     read -r left right above below <<<"${extents:-0 0 0 0}"
     cx=$(( (x - left) * 2 + w + left + right )) cy=$(( (y - above) * 2 + h + above + below ))
