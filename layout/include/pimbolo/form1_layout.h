@@ -42,6 +42,10 @@ struct Window {
     int clientHeight;
     std::string_view fontFace;  // asked for first; front ends fall back to a look-alike
     int fontPixels;
+    // From one line's top to the next in a label of several lines: the face's own height, as the
+    // game's face sets it; a front end whose fallback face would set lines further apart sets them
+    // this far.
+    int linePixels;
     std::string_view icon;
 };
 
@@ -54,7 +58,7 @@ inline constexpr Window kForm1{
     "Form1",
     "Pimbolo\u3000by\u3000Kesaru",  // ideographic spaces around "by"
     223, 108, 508, 370,
-    "ＭＳ Ｐゴシック", 12,
+    "ＭＳ Ｐゴシック", 12, 12,
     "pimbolo.ico",
 };
 

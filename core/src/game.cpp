@@ -1,0 +1,108 @@
+// game.cpp: the rules' window operations carried out over a front end, and the platform's events
+// passed to the rules.
+#include "pimbolo/game.h"
+
+#include "pimbolo/dispatch.h"
+
+namespace pimbolo {
+
+namespace lay = layout;
+
+Game::Game(FrontEnd& frontEnd, double doubleClickMs)
+    : frontEnd_(frontEnd), pointer_({tops_, label2Shown_}, doubleClickMs) {
+    for (const lay::Part& part : lay::kParts) {
+        if (part.role == lay::Role::Ball) tops_[index(part.ball)] = part.place.top;
+    }
+    labels_[static_cast<std::size_t>(Label::Label1)] = lay::partFor(lay::Role::CountLabel).caption;
+    labels_[static_cast<std::size_t>(Label::Label2)] = lay::partFor(lay::Role::InstructionsLabel).caption;
+}
+
+void Game::FormCreate() { rules_.FormCreate(); }
+
+// An error ends the handler that raised it, the rules stop the game it broke, and the player reads
+// the error's text in the error box; the event loop goes on.
+template <typename Handler>
+void Game::run(Handler&& handler) {
+    if (const std::optional<std::string> error = dispatch(*this, std::forward<Handler>(handler))) {
+        showBox(BoxKind::Error, *error);
+    }
+}
+
+void Game::buttonClicked(Focus button) {
+    if (boxOpen_) return;
+    if (button == Focus::Button1) {
+        run([this] { rules_.Button1Click(); });
+    } else if (button == Focus::Button2) {
+        frontEnd_.closeWindow();  // Button2Click
+    }
+}
+
+void Game::tick() {
+    if (boxOpen_) return;  // the timer was stopped before any box opened; a late one is no tick
+    run([this] { rules_.Timer1Timer(); });
+}
+
+void Game::click(int ball) {
+    if (ball == 0) return;
+    const TForm1::Handler handler = TForm1::imageClickHandler(ball);
+    run([this, handler] { (rules_.*handler)(); });
+}
+
+bool Game::key(KeyPress press) {
+    if (boxOpen_) return false;  // the box's own keys
+    const KeyOutcome outcome = midend_.key(press);
+    switch (outcome.action) {
+    case KeyOutcome::Action::Nothing: return true;
+    case KeyOutcome::Action::PressOnRelease: return false;
+    case KeyOutcome::Action::MoveFocus:
+        midend_.focusOn(outcome.target);
+        frontEnd_.giveFocus(outcome.target,
+                            press.key == Key::BackTab || press.modifiers.shift ? FocusCause::BackTab : FocusCause::Tab);
+        return true;
+    case KeyOutcome::Action::Press: frontEnd_.clickButton(outcome.target); return true;
+    }
+    return true;
+}
+
+void Game::pointerPress(const PointerEvent& event) {
+    if (!boxOpen_) pointer_.press(event);
+}
+
+void Game::pointerRelease(const PointerEvent& event) {
+    if (!boxOpen_) click(pointer_.release(event));
+}
+
+void Game::pointerMove(const PointerEvent& event, unsigned heldButtons) {
+    if (!boxOpen_) click(pointer_.move(event, heldButtons));
+}
+
+// The box takes the mouse: a press held when it opens gets no release in the window, and the window
+// takes no input while it is open.
+void Game::showBox(BoxKind kind, std::string_view text) {
+    pointer_.captureLost();
+    boxOpen_ = true;
+    midend_.aroundBox([&] { frontEnd_.showBox(kind, text); });
+    boxOpen_ = false;
+}
+
+void Game::setBallTop(int ball, int top) {
+    if (tops_[index(ball)] == top) return;
+    tops_[index(ball)] = top;
+    frontEnd_.drawBall(ball, top);
+}
+
+// Every tick writes the count; only a changed text is worth a repaint.
+void Game::setLabel(Label label, std::string_view text) {
+    std::string& shown = labels_[static_cast<std::size_t>(label)];
+    if (shown == text) return;
+    shown = text;
+    frontEnd_.showLabelText(label, text);
+}
+
+void Game::hideLabel2() {
+    if (!label2Shown_) return;
+    label2Shown_ = false;
+    frontEnd_.hideLabel2();
+}
+
+}  // namespace pimbolo

@@ -1,0 +1,106 @@
+// pointer.cpp: the hit test, presses and releases, and the double-click rule.
+#include "pimbolo/pointer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pimbolo {
+
+namespace lay = layout;
+
+const lay::Part* Pointer::partAt(PointF at) const {
+    for (auto part = lay::kParts.rbegin(); part != lay::kParts.rend(); ++part) {
+        if (part->role == lay::Role::InstructionsLabel && !window_.instructionsShown) continue;
+        lay::Rect place = part->place;
+        if (part->role == lay::Role::Ball) place.top = window_.ballTops[static_cast<std::size_t>(part->ball - 1)];
+        if (drawnPlace(place, scale_).contains(at)) return &*part;
+    }
+    return nullptr;
+}
+
+int Pointer::ballAt(PointF at) const {
+    const lay::Part* part = partAt(at);
+    return part != nullptr && part->role == lay::Role::Ball ? part->ball : 0;
+}
+
+RectF Pointer::ballNow(int ball) const {
+    lay::Rect place = lay::partFor(lay::Role::Ball, ball).place;
+    place.top = window_.ballTops[static_cast<std::size_t>(ball - 1)];
+    return drawnPlace(place, scale_);
+}
+
+// The slot of a pointer that holds a button, or a free one for it. More pointers than slots at once
+// (more fingers than a screen tells apart) share the last one.
+Pointer::Held& Pointer::heldBy(int pointer) {
+    const auto own = std::find_if(held_.begin(), held_.end(),
+                                  [&](const Held& h) { return h.buttons != kNoButton && h.pointer == pointer; });
+    if (own != held_.end()) return *own;
+    const auto free = std::find_if(held_.begin(), held_.end(), [](const Held& h) { return h.buttons == kNoButton; });
+    Held& slot = free != held_.end() ? *free : held_.back();
+    slot = {pointer, kNoButton, 0};
+    return slot;
+}
+
+bool Pointer::isSecondPress(const PointerEvent& event, int ball) const {
+    const double since = event.timeMs - last_.timeMs;
+    const double slack = doubleClickSlack(event.kind);
+    return last_.valid && !last_.second && ball != 0 && last_.ball == ball && since >= 0 &&
+           since <= doubleClickMs_ && std::abs(event.at.x - last_.at.x) <= slack &&
+           std::abs(event.at.y - last_.at.y) <= slack;
+}
+
+void Pointer::press(const PointerEvent& event) {
+    Held& held = heldBy(event.pointer);
+    const unsigned bit = bitOf(event.button);
+    if ((held.buttons & bit) != 0) return;
+    held.buttons |= bit;
+    if (event.button != MouseButton::Left) {
+        last_.valid = false;  // a press of another button breaks a double-click
+        return;
+    }
+    const int ball = ballAt(event.at);
+    const bool second = isSecondPress(event, ball);
+    last_ = {ball, event.timeMs, event.at, second, true};
+    held.pressedBall = second ? 0 : ball;
+}
+
+int Pointer::release(const PointerEvent& event) {
+    Held& held = heldBy(event.pointer);
+    const unsigned bit = bitOf(event.button);
+    if ((held.buttons & bit) == 0) return 0;
+    held.buttons &= ~bit;
+    if (event.button != MouseButton::Left) return 0;
+    const int ball = held.pressedBall;
+    held.pressedBall = 0;
+    return ball != 0 && ballNow(ball).contains(event.at) ? ball : 0;
+}
+
+int Pointer::move(const PointerEvent& event, unsigned heldButtons) {
+    int clicked = 0;
+    for (const MouseButton button : {MouseButton::Left, MouseButton::Middle, MouseButton::Right}) {
+        const unsigned bit = bitOf(button);
+        const bool holds = (heldBy(event.pointer).buttons & bit) != 0;
+        if (((heldButtons & bit) != 0) == holds) continue;
+        PointerEvent changed = event;
+        changed.button = button;
+        if (holds) {
+            if (const int ball = release(changed)) clicked = ball;
+        } else {
+            press(changed);
+        }
+    }
+    return clicked;
+}
+
+void Pointer::cancel(int pointer) {
+    for (Held& held : held_) {
+        if (held.pointer == pointer) held = {};
+    }
+}
+
+void Pointer::captureLost() {
+    held_.fill({});
+    last_ = {};
+}
+
+}  // namespace pimbolo

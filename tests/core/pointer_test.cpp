@@ -1,0 +1,213 @@
+// pointer_test.cpp: which presses and releases make a click on a ball, for every front end that feeds
+// the pointer: buttons, double-clicks inside and outside their time and distance, several pointers,
+// lost captures, the parts that cover the balls, and the device pixels a ball covers on a scaled
+// screen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pimbolo/form1_layout.h"
+#include "pimbolo/pointer.h"
+
+namespace {
+
+using pimbolo::MouseButton;
+using pimbolo::PointerEvent;
+using pimbolo::PointerKind;
+using pimbolo::PointF;
+namespace lay = pimbolo::layout;
+
+constexpr lay::Rect kBall1 = lay::partFor(lay::Role::Ball, 1).place;
+constexpr lay::Rect kFloor = lay::partFor(lay::Role::FloorBar).place;
+constexpr lay::Rect kLabel2 = lay::partFor(lay::Role::InstructionsLabel).place;
+constexpr PointF kOnBall1{kBall1.left + 12.0, kBall1.top + 10.0};
+constexpr PointF kOnBall2{lay::partFor(lay::Role::Ball, 2).place.left + 12.0, kBall1.top + 10.0};
+constexpr PointF kBeside{kBall1.left + kBall1.width + 2.0, kBall1.top + 10.0};  // between balls 1 and 2
+
+enum class Do { Press, Release, Move, Cancel, CaptureLost, BallTo, HideLabel2 };
+
+struct Step {
+    Do what;
+    PointF at = kOnBall1;
+    double timeMs = 0;
+    MouseButton button = MouseButton::Left;
+    PointerKind kind = PointerKind::Mouse;
+    int pointer = 0;
+    unsigned held = 0;  // Move: the buttons held now; BallTo: ball 1's new top
+};
+
+Step press(double t, PointF at = kOnBall1, MouseButton b = MouseButton::Left) { return {Do::Press, at, t, b}; }
+Step release(double t, PointF at = kOnBall1, MouseButton b = MouseButton::Left) { return {Do::Release, at, t, b}; }
+Step touch(Do what, double t, PointF at, int finger) { return {what, at, t, MouseButton::Left, PointerKind::Touch, finger}; }
+Step moveHolding(unsigned held, double t = 0, PointF at = kOnBall1) {
+    return {Do::Move, at, t, MouseButton::Left, PointerKind::Mouse, 0, held};
+}
+Step ballTo(int top) { return {Do::BallTo, {}, 0, MouseButton::Left, PointerKind::Mouse, 0, static_cast<unsigned>(top)}; }
+PointF shifted(PointF p, double dx, double dy) { return {p.x + dx, p.y + dy}; }
+
+struct PointerCase {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<int> clicks;  // the balls clicked, in order
+};
+
+void PrintTo(const PointerCase& c, std::ostream* os) { *os << c.name; }
+
+// The game's state as the pointer reads it: the balls where the layout puts them until a step moves
+// ball 1, and the instructions shown until a step hides them.
+struct Board {
+    Board() {
+        for (const lay::Part& part : lay::kParts) {
+            if (part.role == lay::Role::Ball) tops[static_cast<std::size_t>(part.ball - 1)] = part.place.top;
+        }
+    }
+    std::array<int, pimbolo::kBallCount> tops{};
+    bool instructionsShown = true;
+    pimbolo::Pointer pointer{{tops, instructionsShown}, pimbolo::kDoubleClickMs};
+};
+
+std::vector<int> play(const std::vector<Step>& steps) {
+    Board board;
+    std::vector<int> clicks;
+    for (const Step& s : steps) {
+        const PointerEvent event{s.button, s.at, s.timeMs, s.kind, s.pointer};
+        int ball = 0;
+        switch (s.what) {
+        case Do::Press: board.pointer.press(event); break;
+        case Do::Release: ball = board.pointer.release(event); break;
+        case Do::Move: ball = board.pointer.move(event, s.held); break;
+        case Do::Cancel: board.pointer.cancel(s.pointer); break;
+        case Do::CaptureLost: board.pointer.captureLost(); break;
+        case Do::BallTo: board.tops[0] = static_cast<int>(s.held); break;
+        case Do::HideLabel2: board.instructionsShown = false; break;
+        }
+        if (ball != 0) clicks.push_back(ball);
+    }
+    return clicks;
+}
+
+class Clicks : public testing::TestWithParam<PointerCase> {};
+
+TEST_P(Clicks, AreTheOnesAPlayerMeans) { EXPECT_EQ(play(GetParam().steps), GetParam().clicks); }
+
+constexpr double kSoon = pimbolo::kDoubleClickMs - 1;
+constexpr double kLate = pimbolo::kDoubleClickMs + 1;
+constexpr unsigned kLeft = pimbolo::kLeftBit, kRight = pimbolo::kRightBit;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Clicks,
+    testing::Values(
+        PointerCase{"pressAndReleaseOnTheBall", {press(0), release(10)}, {1}},
+        PointerCase{"releaseBesideTheBallIsNoClick", {press(0), release(10, kBeside)}, {}},
+        PointerCase{"pressBesideAndReleaseOnTheBallIsNoClick", {press(0, kBeside), release(10)}, {}},
+        PointerCase{"ballThatMovedAwayFromThePointerIsNoClick", {press(0), ballTo(kBall1.top - 40), release(10)}, {}},
+        PointerCase{"ballThatMovedButStillUnderThePointerIsAClick", {press(0), ballTo(kBall1.top - 2), release(10)}, {1}},
+        PointerCase{"releaseWithoutAPressIsNoClick", {release(10)}, {}},
+        PointerCase{"aPressIsUsedOnlyOnce", {press(0), release(10, kBeside), release(20)}, {}},
+        PointerCase{"aRepeatedPressIsOnePress", {press(0), press(5), release(10), release(20)}, {1}},
+        PointerCase{"quickDoubleClickCountsOnce", {press(0), release(10), press(kSoon), release(kSoon + 10)}, {1}},
+        PointerCase{"secondPressAfterTheDoubleClickTimeIsAClick",
+                    {press(0), release(10), press(kLate), release(kLate + 10)}, {1, 1}},
+        PointerCase{"thirdPressOfATripleClickIsAPlainPress",
+                    {press(0), release(10), press(100), release(110), press(200), release(210)}, {1, 1}},
+        PointerCase{"mouseDoubleClickWithinTwoPixels",
+                    {press(0), release(10), press(100, shifted(kOnBall1, 2, -2)), release(110)}, {1}},
+        PointerCase{"mouseMovedThreePixelsIsTwoClicks",
+                    {press(0), release(10), press(100, shifted(kOnBall1, 3, 0)), release(110)}, {1, 1}},
+        PointerCase{"fingerDoubleTapWithinEightPixels",
+                    {touch(Do::Press, 0, kOnBall1, 7), touch(Do::Release, 10, kOnBall1, 7),
+                     touch(Do::Press, 100, shifted(kOnBall1, 8, 8), 8), touch(Do::Release, 110, shifted(kOnBall1, 8, 8), 8)},
+                    {1}},
+        PointerCase{"fingerMovedNinePixelsIsTwoTaps",
+                    {touch(Do::Press, 0, kOnBall1, 7), touch(Do::Release, 10, kOnBall1, 7),
+                     touch(Do::Press, 100, shifted(kOnBall1, 0, 9), 8), touch(Do::Release, 110, shifted(kOnBall1, 0, 9), 8)},
+                    {1, 1}},
+        PointerCase{"quickPressesOnTwoBallsAreTwoClicks",
+                    {press(0), release(10), press(100, kOnBall2), release(110, kOnBall2)}, {1, 2}},
+        PointerCase{"aPressBesideBreaksADoubleClick",
+                    {press(0), release(10), press(50, kBeside), release(60, kBeside), press(100), release(110)}, {1, 1}},
+        PointerCase{"anEarlierClockIsNoDoubleClick", {press(1000), release(1010), press(900), release(910)}, {1, 1}},
+        PointerCase{"rightButtonDoesNothing", {press(0, kOnBall1, MouseButton::Right), release(10, kOnBall1, MouseButton::Right)}, {}},
+        PointerCase{"middleButtonDoesNothing",
+                    {press(0, kOnBall1, MouseButton::Middle), release(10, kOnBall1, MouseButton::Middle)}, {}},
+        PointerCase{"middlePressIsNoLeftPress", {press(0, kOnBall1, MouseButton::Middle), release(10)}, {}},
+        PointerCase{"rightButtonDuringALeftPressLeavesIt",
+                    {press(0), press(5, kOnBall1, MouseButton::Right), release(8, kOnBall1, MouseButton::Right), release(10)},
+                    {1}},
+        PointerCase{"lostCaptureEndsThePress", {press(0), {Do::CaptureLost}, release(10)}, {}},
+        PointerCase{"lostCaptureEndsADoubleClick", {press(0), release(10), {Do::CaptureLost}, press(100), release(110)}, {1, 1}},
+        PointerCase{"aNewPressAfterALostCaptureWorks", {press(0), {Do::CaptureLost}, press(100), release(110)}, {1}},
+        PointerCase{"aCancelledTouchIsNoTap",
+                    {touch(Do::Press, 0, kOnBall1, 7), touch(Do::Cancel, 5, kOnBall1, 7), touch(Do::Release, 10, kOnBall1, 7)},
+                    {}},
+        PointerCase{"aCancelEndsOnlyItsOwnFinger",
+                    {touch(Do::Press, 0, kOnBall1, 7), touch(Do::Press, 1, kOnBall2, 8), touch(Do::Cancel, 5, kOnBall1, 7),
+                     touch(Do::Release, 10, kOnBall2, 8)},
+                    {2}},
+        PointerCase{"twoFingersOnTwoBalls",
+                    {touch(Do::Press, 0, kOnBall1, 7), touch(Do::Press, 1, kOnBall2, 8), touch(Do::Release, 10, kOnBall1, 7),
+                     touch(Do::Release, 11, kOnBall2, 8)},
+                    {1, 2}},
+        PointerCase{"aLeftPressReportedInAMove", {moveHolding(kLeft), moveHolding(0, 10)}, {1}},
+        PointerCase{"aMoveWithTheSameButtonsChangesNothing",
+                    {press(0), moveHolding(kLeft, 5), moveHolding(kLeft, 6, kBeside), release(10)}, {1}},
+        PointerCase{"aSecondButtonInAMoveLeavesTheLeftPress",
+                    {press(0), moveHolding(kLeft | kRight, 5), moveHolding(kLeft, 8), release(10)}, {1}},
+        PointerCase{"aLeftReleaseInAMoveBesideIsNoClick", {press(0), moveHolding(0, 10, kBeside)}, {}},
+        PointerCase{"theFloorBarCoversASunkBall",
+                    {ballTo(kFloor.top - 4), press(0, {kOnBall1.x, kFloor.top + 1.0}), release(10, {kOnBall1.x, kFloor.top + 1.0})},
+                    {}},
+        PointerCase{"aSunkBallAboveTheFloorBarTakesTheClick",
+                    {ballTo(kFloor.top - 4), press(0, {kOnBall1.x, kFloor.top - 1.0}), release(10, {kOnBall1.x, kFloor.top - 1.0})},
+                    {1}},
+        PointerCase{"theInstructionsCoverARisenBall",
+                    {ballTo(kLabel2.top), press(0, {kLabel2.left + 1.0, kLabel2.top + 5.0}),
+                     release(10, {kLabel2.left + 1.0, kLabel2.top + 5.0})},
+                    {}},
+        PointerCase{"aRisenBallTakesTheClickOnceTheInstructionsAreHidden",
+                    {{Do::HideLabel2}, ballTo(kLabel2.top), press(0, {kLabel2.left + 1.0, kLabel2.top + 5.0}),
+                     release(10, {kLabel2.left + 1.0, kLabel2.top + 5.0})},
+                    {1}},
+        PointerCase{"aBallAboveTheWindowTakesTheClickOnItsVisibleRows",
+                    {{Do::HideLabel2}, ballTo(-20), press(0, {kOnBall1.x, 5}), release(10, {kOnBall1.x, 11.9})}, {1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct EdgeCase {
+    const char* name;
+    double scale;
+    int top;  // ball 1's
+    PointF at;
+    bool onTheBall;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+
+class BallEdges : public testing::TestWithParam<EdgeCase> {};
+
+// The ball takes the pointer exactly on the device pixels it is drawn on: each edge of its place
+// rounded to a whole device pixel. At scale 2 its last device column of 8..40 is 39.5..40; at 1.75 a
+// top of 283 stands at device row 495, which is 282.86 in layout pixels.
+TEST_P(BallEdges, HitExactlyWhereTheBallIsDrawn) {
+    Board board;
+    board.instructionsShown = false;
+    board.tops[0] = GetParam().top;
+    board.pointer.setScale(GetParam().scale);
+    EXPECT_EQ(board.pointer.ballAt(GetParam().at) == 1, GetParam().onTheBall);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, BallEdges,
+                         testing::Values(EdgeCase{"topLeftCorner", 1, 280, {8, 280}, true},
+                                         EdgeCase{"rightEdgeIsOutside", 1, 280, {40, 290}, false},
+                                         EdgeCase{"bottomEdgeIsOutside", 1, 280, {20, 312}, false},
+                                         EdgeCase{"lastDeviceColumnAtScale2", 2, 280, {39.5, 290}, true},
+                                         EdgeCase{"lastDeviceRowAtScale2", 2, 280, {20, 311.5}, true},
+                                         EdgeCase{"deviceColumnLeftOfTheBallAtScale2", 2, 280, {7.5, 290}, false},
+                                         EdgeCase{"deviceRowAboveTheBallAtScale2", 2, 280, {20, 279.5}, false},
+                                         EdgeCase{"roundedTopAtScale1_75", 1.75, 283, {20, 282.9}, true},
+                                         EdgeCase{"rowAboveTheRoundedTopAtScale1_75", 1.75, 283, {20, 282.8}, false},
+                                         EdgeCase{"roundedTopAboveTheWindowAtScale1_25", 1.25, -3, {20, -3.1}, true},
+                                         EdgeCase{"rowAboveItAtScale1_25", 1.25, -3, {20, -3.3}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
