@@ -58,8 +58,11 @@ stage_readme() { bash scripts/test-readme.sh; }
 # $PIMBOLO_CHECK_IGNORE (for a developer whose other programs use /tmp meanwhile), are left out.
 home=$HOME
 snapshot() {
-    local skip=(-path "$scratch" -prune -o -path "$PWD" -prune -o) pattern
-    for pattern in ${PIMBOLO_CHECK_IGNORE:-}; do skip+=(-path "$pattern" -prune -o); done
+    local skip=(-path "$scratch" -prune -o -path "$PWD" -prune -o) pattern patterns
+    # Split on blanks but never expanded here: a pattern is find's to match (/tmp/* takes dot files
+    # and whatever appears meanwhile), not the shell's to match against what exists now.
+    read -r -a patterns <<<"${PIMBOLO_CHECK_IGNORE:-}"
+    for pattern in "${patterns[@]}"; do skip+=(-path "$pattern" -prune -o); done
     # /tmp first, before sort may spill into it; names end with a tab, as they may hold spaces.
     {
         find /tmp -mindepth 1 -maxdepth 1 "${skip[@]}" -printf '%p\t%u %y\n'
