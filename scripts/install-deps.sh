@@ -24,7 +24,9 @@ bench=(libbenchmark-dev valgrind strace)
 wine=(wine wine64 xvfb xauth fonts-ipafont-gothic)
 mingw=(g++-mingw-w64-x86-64-posix mingw-w64-tools)
 page=(cmake make emscripten node-terser python3 python3-fonttools python3-brotli python3-pil fonts-ipafont-gothic)
-browsers=(chromium firefox-esr)
+# Chromium's own sandbox helper: where user namespaces are not to be had (a container or a chroot),
+# a user who is not root gets "No usable sandbox!" without it.
+browsers=(chromium chromium-sandbox firefox-esr)
 reproducible=(git msitools wixl zip unzip diffoscope-minimal faketime)
 # A node and npm of the user's own (nvm, NodeSource...) are left alone.
 command -v node >/dev/null || page+=(nodejs)

@@ -10,4 +10,12 @@ echo "Building the game (the first time takes about a minute)"
 { cmake --preset release -DBUILD_TESTING=OFF && cmake --build --preset release --target pimbolo -j "$(nproc)"; } >"$log" 2>&1 ||
     { tail -n 60 "$log" >&2; echo "FAIL: the build failed; its log is $log" >&2; exit 1; }
 echo "Starting Pimbolo"
-exec build/release/qt/pimbolo
+# Qt keeps a runtime folder. Where the session has none (root on a console, a container), the game
+# gets one of its own for this run rather than leaving Qt's fallback in /tmp.
+if [ -d "${XDG_RUNTIME_DIR:-}" ]; then
+    exec build/release/qt/pimbolo
+fi
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+build/release/qt/pimbolo
