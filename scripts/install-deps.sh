@@ -34,7 +34,7 @@ npm=()
 command -v npm >/dev/null || npm=(npm)
 
 linux=("${play[@]}" "${package[@]}" "${screen[@]}" "${checks[@]}")
-windows=("${mingw[@]}" "${wine[@]}" googletest x11-utils)
+windows=("${mingw[@]}" "${wine[@]}" python3 python3-pil googletest x11-utils)
 web=("${page[@]}" "${browsers[@]}" "${npm[@]}" googletest)
 release=("${play[@]}" "${package[@]}" "${screen[@]}" "${mingw[@]}" "${page[@]}" "${reproducible[@]}" "${wine[@]}"
          "${browsers[@]}" "${npm[@]}" lintian desktop-file-utils appstream)

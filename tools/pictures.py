@@ -2,6 +2,8 @@
 # pictures.py: the stored pictures as PNG for the page and the desktop, read and written with Pillow.
 #   pictures.py png SOURCE.bmp OUT.png transparent|opaque   a ball or the floor bar
 #   pictures.py icon SOURCE.ico OUT.png PIXELS                the icon, scaled up by a whole factor
+#   pictures.py bmp SOURCE.bmp OUT.bmp transparent            a ball as both desktops draw it
+import struct
 import sys
 
 from PIL import Image
@@ -42,14 +44,34 @@ def write_png(picture, path):
     out.save(path, 'PNG', compress_level=9, **options)
 
 
+def write_bmp(picture, path):
+    """A 32-bit bitmap with its alpha channel (a version 5 header with bit fields), which the Qt and
+    Windows front ends read with their built-in readers and draw as it is, with no key colour. The
+    see-through pixels are black, so the colours are also premultiplied, as Windows blends them.
+    Rows bottom first, as bitmaps keep them; nothing in it but the pixels and their colour space."""
+    width, height = picture.size
+    pixels = bytearray()
+    for y in reversed(range(height)):
+        for x in range(width):
+            r, g, b, a = picture.getpixel((x, y))
+            pixels += bytes((b, g, r, a) if a else (0, 0, 0, 0))
+    header = struct.pack('<IiiHHIIiiII', 124, width, height, 1, 32, 3, len(pixels), 0, 0, 0, 0)
+    header += struct.pack('<IIII', 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
+    header += b'BGRs' + bytes(36 + 12 + 16)  # sRGB, little-endian; no end points, gamma or profile
+    offset = 14 + len(header)
+    with open(path, 'wb') as out:
+        out.write(b'BM' + struct.pack('<IHHI', offset + len(pixels), 0, 0, offset) + header + pixels)
+
+
 def main(argv):
-    if len(argv) != 5 or argv[1] not in ('png', 'icon'):
-        raise SystemExit(__doc__ or 'usage: pictures.py png|icon SOURCE OUT HOW')
+    if len(argv) != 5 or argv[1] not in ('png', 'bmp', 'icon'):
+        raise SystemExit(__doc__ or 'usage: pictures.py png|bmp|icon SOURCE OUT HOW')
     _, kind, source, out, how = argv
-    if kind == 'png':
+    if kind in ('png', 'bmp'):
         if how not in ('transparent', 'opaque'):
             raise SystemExit('pictures.py: a bitmap is transparent or opaque, not ' + how)
-        write_png(read_bmp(source, how == 'transparent'), out)
+        picture = read_bmp(source, how == 'transparent')
+        (write_png if kind == 'png' else write_bmp)(picture, out)
     else:
         write_png(read_icon(source, int(how)), out)
 

@@ -28,7 +28,7 @@ struct Part {
     std::string_view hint;      // shown as a tooltip; empty for none
     std::string_view picture;   // file name in pictures/; empty for none
     int fontPixels;             // 0: the window's font
-    bool transparent;           // picture drawn keyed by its bottom-left pixel's colour
+    bool transparent;           // picture drawn see-through (kSeeThroughPictures)
     bool stretch;               // picture stretched to the part's size
     bool wordWrap;
 };
@@ -97,6 +97,29 @@ inline constexpr std::array<Part, 14> kParts{{
     {"Button2", Role::EndButton, 0, PartKind::PushButton, {392, 88, 97, 33}, "End", "ゲームを終了します", {}, 0,
      false, false, false},
 }};
+
+// The stored pictures drawn see-through: the window shows wherever a picture has the colour of its
+// bottom-left pixel. The build makes them so once, for every front end (tools/pictures.py), and reads
+// this list to know which they are.
+inline constexpr std::array<std::string_view, 9> kSeeThroughPictures{
+    "ball1.bmp", "ball2.bmp", "ball3.bmp", "ball4.bmp", "ball5.bmp", "ball6.bmp", "ball7.bmp", "ball8.bmp", "ball9.bmp",
+};
+
+namespace detail {
+constexpr bool listedSeeThrough(std::string_view picture) {
+    for (const std::string_view listed : kSeeThroughPictures) {
+        if (listed == picture) return true;
+    }
+    return false;
+}
+constexpr bool seeThroughAgrees() {
+    for (const Part& part : kParts) {
+        if (part.transparent != listedSeeThrough(part.picture)) return false;
+    }
+    return true;
+}
+}  // namespace detail
+static_assert(detail::seeThroughAgrees(), "a part is drawn see-through exactly when its picture is listed so");
 
 inline constexpr Timer kTimer1{100};
 

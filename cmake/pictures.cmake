@@ -1,0 +1,24 @@
+# pictures.cmake: the see-through pictures as the desktop front ends draw them.
+
+# pimbolo_see_through_pictures(OUT DIR): each picture the layout lists as see-through
+# (PIMBOLO_SEE_THROUGH_PICTURES) made from its stored bitmap by the game's picture step
+# (tools/pictures.py, with Pillow) into DIR, under its stored name, as a 32-bit bitmap whose alpha
+# says where the window shows through. OUT gets the files made. The page's build makes its pictures
+# with the same step, so the see-through colour is worked out in one place.
+function(pimbolo_see_through_pictures out dir)
+    execute_process(COMMAND ${PIMBOLO_PYTHON3} -c "import PIL" RESULT_VARIABLE _pillow_missing OUTPUT_QUIET ERROR_QUIET)
+    if(_pillow_missing)
+        message(FATAL_ERROR "the see-through pictures need python3 with Pillow (python3-pil)")
+    endif()
+    set(_made)
+    foreach(_picture IN LISTS PIMBOLO_SEE_THROUGH_PICTURES)
+        set(_source ${PROJECT_SOURCE_DIR}/pictures/${_picture})
+        add_custom_command(OUTPUT ${dir}/${_picture}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+            COMMAND ${PIMBOLO_PYTHON3} ${PROJECT_SOURCE_DIR}/tools/pictures.py bmp ${_source} ${dir}/${_picture} transparent
+            DEPENDS ${_source} ${PROJECT_SOURCE_DIR}/tools/pictures.py
+            COMMENT "Making ${_picture} see-through")
+        list(APPEND _made ${dir}/${_picture})
+    endforeach()
+    set(${out} ${_made} PARENT_SCOPE)
+endfunction()
