@@ -7,15 +7,19 @@
 # Text and the module go compressed where the browser accepts it, as hosts send them.
 # With PIMBOLO_SERVE_LOG set, every response's path, size and size sent go to that file (benchmarks);
 # PIMBOLO_SERVE_CACHE_CONTROL replaces every Cache-Control it sends (to try a host's own caching).
+# Each file's validator is an ETag made from its content.
 import errno
 import functools
 import gzip
+import hashlib
 import io
 import http.server
 import os
+import re
 import shutil
 import sys
 import threading
+import urllib.parse
 
 _log_lock = threading.Lock()
 
@@ -29,8 +33,28 @@ POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src '
 COMPRESSED = ('text/', 'application/wasm', 'application/manifest+json', 'image/vnd.microsoft.icon')
 
 
+# A percent sign that starts no escape: such an address names no file.
+BAD_ESCAPE = re.compile(r'%(?![0-9A-Fa-f]{2})')
+
+
+def names_no_file(path):
+    """True for a request path that cannot name a file: a broken escape, a NUL, or bytes that are
+    not UTF-8 once unescaped."""
+    path = path.split('?', 1)[0].split('#', 1)[0]
+    if BAD_ESCAPE.search(path):
+        return True
+    try:
+        plain = urllib.parse.unquote(path, errors='strict')
+    except UnicodeDecodeError:
+        return True
+    return '\0' in plain
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
     plain_size = None
+    # A connection that sends nothing for this long (seconds; PIMBOLO_SERVE_IDLE_SECONDS) is closed,
+    # so a client that opens connections and leaves them half-open cannot hold a thread each for good.
+    timeout = float(os.environ.get('PIMBOLO_SERVE_IDLE_SECONDS') or 30)
     # Connections kept open between requests, as every host keeps them: a new one for each of the
     # page's twenty files would cost the first visit more than the files themselves.
     protocol_version = 'HTTP/1.1'
@@ -59,29 +83,46 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if host not in ('127.0.0.1:%d' % port, 'localhost:%d' % port, '[::1]:%d' % port):
             self.send_error(421, 'Misdirected Request')
             return None
-        # Every answer whole: a deploy can give a file an older or the same second's time, which
-        # a time-based "not modified" would take for the copy the browser already has.
-        del self.headers['If-Modified-Since']
+        if names_no_file(self.path):
+            self.send_error(400, 'Bad Request')
+            return None
         path = self.translate_path(self.path)
-        if 'gzip' not in (self.headers.get('Accept-Encoding') or '') or os.path.isdir(path) or \
-                not self.guess_type(path).startswith(COMPRESSED):
-            return super().send_head()
-        # Compressed as hosts send it; the page's own files are small, so each is read whole.
+        if os.path.isdir(path):
+            index = os.path.join(path, 'index.html')
+            if not self.path.split('?', 1)[0].endswith('/') or not os.path.isfile(index):
+                return super().send_head()  # sent on to the address with the slash, or not found
+            path = index
+        # The page's own files are small, so each is read whole. Its validator is its content's
+        # hash, never its time: a deploy or a rollback can give a file an older or the same
+        # second's time (a release zip's files all carry the commit's), which a time-based "not
+        # modified" would take for the copy the browser already has.
         try:
             with open(path, 'rb') as source:
                 body = source.read()
         except OSError:
             self.send_error(404, 'File not found')
             return None
+        kind = self.guess_type(path)
+        # Compressed as hosts send it, where the browser accepts it; each form has its own tag.
+        packed = 'gzip' in (self.headers.get('Accept-Encoding') or '') and kind.startswith(COMPRESSED)
+        tag = '"%s%s"' % (hashlib.sha256(body).hexdigest()[:32], '-gzip' if packed else '')
+        if tag in [t.strip() for t in (self.headers.get('If-None-Match') or '').split(',')]:
+            self.send_response(304)
+            self.send_header('ETag', tag)
+            self.end_headers()
+            return None
         self.plain_size = len(body)
-        packed = gzip.compress(body, mtime=0)
+        sent = gzip.compress(body, mtime=0) if packed else body
         self.send_response(200)
-        self.send_header('Content-Type', self.guess_type(path))
-        self.send_header('Content-Encoding', 'gzip')
-        self.send_header('Vary', 'Accept-Encoding')
-        self.send_header('Content-Length', str(len(packed)))
+        self.send_header('Content-Type', kind)
+        if packed:
+            self.send_header('Content-Encoding', 'gzip')
+        if kind.startswith(COMPRESSED):
+            self.send_header('Vary', 'Accept-Encoding')
+        self.send_header('Content-Length', str(len(sent)))
+        self.send_header('ETag', tag)
         self.end_headers()
-        return io.BytesIO(packed)
+        return io.BytesIO(sent)
 
     def list_directory(self, path):  # a folder without its index.html is not shown
         self.send_error(404, 'File not found')
@@ -127,7 +168,8 @@ def main():
         server = Server(('127.0.0.1', port), functools.partial(Handler, directory=site))
     except OSError as error:
         if error.errno == errno.EADDRINUSE:
-            print('Port %d on 127.0.0.1 is busy: stop what uses it, or choose another port.' % port, file=sys.stderr)
+            print('Port %d on 127.0.0.1 is busy: stop what uses it, or choose another port '
+                  '(PIMBOLO_PORT=8080 bash scripts/play-web.sh).' % port, file=sys.stderr)
         else:
             print('Cannot listen on 127.0.0.1:%d: %s' % (port, error.strerror), file=sys.stderr)
         sys.exit(1)
