@@ -19,6 +19,18 @@ using namespace pimbolo;
 // What Label1 shows until the first tick writes a count.
 const std::string_view kCountCaption = layout::partFor(layout::Role::CountLabel).caption;
 
+// A ball's step as Start gives it: 7, 6 or 5 pixels a tick.
+constexpr int stepOf(int ball) { return kStartSteps[static_cast<std::size_t>(ball - 1)]; }
+// A game played on a window of its own, with its ticks running the rules.
+struct Played {
+    Played() {
+        window.onTick([this] { form.Timer1Timer(); });
+        form.FormCreate();
+    }
+    HeadlessWindow window;
+    TForm1 form{window};
+};
+
 class Game : public testing::Test {
 protected:
     Game() {
@@ -65,12 +77,12 @@ TEST_F(Game, StartPutsEveryBallInPlay) {
     form.Button1Click();
     EXPECT_FALSE(window.label2Visible());
     EXPECT_TRUE(window.timer1Enabled());
-    EXPECT_EQ(window.timer1Interval(), 100);
+    EXPECT_EQ(window.timer1Interval(), kPeriodAtStart);
     EXPECT_FALSE(window.button1Enabled());
     EXPECT_TRUE(window.button2Enabled());
     for (int ball = 1; ball <= kBallCount; ++ball) {
-        EXPECT_EQ(window.ballTop(ball), 280);
-        EXPECT_EQ(form.BallStep(ball), kStartSteps[static_cast<std::size_t>(ball - 1)]);
+        EXPECT_EQ(window.ballTop(ball), kStartTop);
+        EXPECT_EQ(form.BallStep(ball), stepOf(ball));
     }
 }
 
@@ -81,7 +93,7 @@ TEST_F(Game, ClicksWhileIdleCountButMoveNothing) {
     EXPECT_TRUE(form.BallLaunched(3));
     EXPECT_EQ(form.BallStep(3), 0);
     EXPECT_EQ(window.advance(1000), 0);
-    EXPECT_EQ(window.ballTop(3), 280);
+    EXPECT_EQ(window.ballTop(3), kStartTop);
     EXPECT_EQ(window.label1Text(), kCountCaption);
 }
 
@@ -89,45 +101,53 @@ TEST_F(Game, UnclickedBallsNeverMove) {
     form.Button1Click();
     click(1);
     ticks(5);
-    EXPECT_EQ(window.ballTop(1), 280 - 5 * 7);
-    for (int ball = 2; ball <= kBallCount; ++ball) EXPECT_EQ(window.ballTop(ball), 280);
+    EXPECT_EQ(window.ballTop(1), kStartTop - 5 * stepOf(1));
+    for (int ball = 2; ball <= kBallCount; ++ball) EXPECT_EQ(window.ballTop(ball), kStartTop);
 }
 
-// A top of exactly 300 is still in play; 301 ends the game in the next tick, and nothing moves in it.
-TEST_F(Game, FallLimitIsGreaterThan300) {
-    struct Case {
-        int top;
-        bool ends;
-    };
-    for (const Case c : {Case{300, false}, Case{301, true}}) {
-        HeadlessWindow w;
-        TForm1 f{w};
-        w.onTick([&f] { f.Timer1Timer(); });
-        f.FormCreate();
-        f.Button1Click();
-        f.ImageClick(2);  // ball 2 rises: it must not move in the tick that ends the game
-        w.setBallTop(5, c.top);
-        ASSERT_TRUE(w.tick());
-        EXPECT_EQ(!w.timer1Enabled(), c.ends) << "top " << c.top;
-        EXPECT_EQ(w.messages().size(), c.ends ? 1U : 0U) << "top " << c.top;
-        EXPECT_EQ(w.ballTop(2), c.ends ? 280 : 274) << "top " << c.top;
-        EXPECT_EQ(w.button1Enabled(), c.ends) << "top " << c.top;
-        EXPECT_EQ(w.label1Text(), countText(1)) << "top " << c.top;
-    }
+// A top of exactly the fall limit is still in play; one more ends the game in the next tick, and
+// nothing moves in it.
+struct FallCase {
+    const char* name;
+    int top;
+    bool ends;
+};
+
+void PrintTo(const FallCase& c, std::ostream* os) { *os << c.name; }
+
+class FallLimit : public testing::TestWithParam<FallCase> {};
+
+TEST_P(FallLimit, EndsTheGameOnlyPastIt) {
+    const FallCase& c = GetParam();
+    Played game;
+    game.form.Button1Click();
+    game.form.ImageClick(2);  // ball 2 rises: it must not move in the tick that ends the game
+    game.window.setBallTop(5, c.top);
+    ASSERT_TRUE(game.window.tick());
+    EXPECT_EQ(!game.window.timer1Enabled(), c.ends);
+    EXPECT_EQ(game.window.messages().size(), c.ends ? 1U : 0U);
+    EXPECT_EQ(game.window.ballTop(2), c.ends ? kStartTop : kStartTop - stepOf(2));
+    EXPECT_EQ(game.window.button1Enabled(), c.ends);
+    EXPECT_EQ(game.window.label1Text(), countText(1));
 }
+
+INSTANTIATE_TEST_SUITE_P(Edges, FallLimit,
+                         testing::Values(FallCase{"atTheLimitStillInPlay", kFallLimit, false},
+                                         FallCase{"onePastTheLimitEnds", kFallLimit + 1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Game, CeilingTurnsABallOnlyOnceItsTopIsNegative) {
     form.Button1Click();
-    click(1);  // step -7 from 280
-    ticks(40);
-    EXPECT_EQ(window.ballTop(1), 0);
+    click(1);  // rising 7 a tick from 280, which reaches the ceiling in 40 ticks
+    ticks(kStartTop / stepOf(1));
+    EXPECT_EQ(window.ballTop(1), kCeiling);
     ticks(1);
-    EXPECT_EQ(window.ballTop(1), -7);
+    EXPECT_EQ(window.ballTop(1), kCeiling - stepOf(1));
     ticks(1);
-    EXPECT_EQ(window.ballTop(1), 0);
+    EXPECT_EQ(window.ballTop(1), kCeiling);
     ticks(1);
-    EXPECT_EQ(window.ballTop(1), 7);
-    EXPECT_EQ(form.BallStep(1), 7);
+    EXPECT_EQ(window.ballTop(1), kCeiling + stepOf(1));
+    EXPECT_EQ(form.BallStep(1), stepOf(1));
 }
 
 // The ceiling negates every negative-topped ball's step, whatever its sign: a ball clicked above the
@@ -135,15 +155,16 @@ TEST_F(Game, CeilingTurnsABallOnlyOnceItsTopIsNegative) {
 TEST_F(Game, BallClickedAboveTheEdgeBouncesBetweenTwoNegativeTops) {
     form.Button1Click();
     click(1);
-    ticks(41);
-    ASSERT_EQ(window.ballTop(1), -7);
+    ticks(kStartTop / stepOf(1) + 1);
+    ASSERT_EQ(window.ballTop(1), kCeiling - stepOf(1));
     click(1);
     std::vector<int> tops;
     for (int i = 0; i < 4; ++i) {
         ticks(1);
         tops.push_back(window.ballTop(1));
     }
-    EXPECT_EQ(tops, (std::vector<int>{-14, -7, -14, -7}));
+    const int above = kCeiling - stepOf(1), further = above - stepOf(1);
+    EXPECT_EQ(tops, (std::vector<int>{further, above, further, above}));
 }
 
 TEST_F(Game, TwoClicksBetweenTicksKeepTheDirectionAndCountTwo) {
@@ -152,52 +173,62 @@ TEST_F(Game, TwoClicksBetweenTicksKeepTheDirectionAndCountTwo) {
     ticks(1);
     click(4, 2);
     ticks(1);
-    EXPECT_EQ(window.ballTop(4), 280 - 7 - 7);
+    EXPECT_EQ(window.ballTop(4), kStartTop - 2 * stepOf(4));
     EXPECT_EQ(form.ClickCount(), 3);
 }
 
 // Clicks go to balls 1 to 8 only, so ball 9 stays idle.
-TEST_F(Game, IdleBallRuleNeedsMoreThanTwentyClicks) {
-    for (const int clicks : {20, 21}) {
-        HeadlessWindow w;
-        TForm1 f{w};
-        w.onTick([&f] { f.Timer1Timer(); });
-        f.FormCreate();
-        f.Button1Click();
-        for (int i = 0; i < clicks; ++i) f.ImageClick(1 + i % 8);
-        ASSERT_TRUE(w.tick());
-        const bool warned = clicks == 21;
-        ASSERT_EQ(w.messages().size(), warned ? 1U : 0U) << clicks << " clicks";
-        if (warned) {
-            EXPECT_EQ(w.messages()[0].text, kIdleBallWarning);
-        }
-        EXPECT_EQ(w.timer1Enabled(), !warned) << clicks << " clicks";
-        EXPECT_TRUE(w.button1Enabled() == warned && w.button2Enabled()) << clicks << " clicks";
-        EXPECT_EQ(w.timer1Interval(), 80) << clicks << " clicks";
+struct IdleCase {
+    const char* name;
+    int clicks;
+    bool warned;
+};
+
+void PrintTo(const IdleCase& c, std::ostream* os) { *os << c.name; }
+
+class IdleBallRule : public testing::TestWithParam<IdleCase> {};
+
+TEST_P(IdleBallRule, NeedsMoreClicksThanItsLimit) {
+    const IdleCase& c = GetParam();
+    Played game;
+    game.form.Button1Click();
+    for (int i = 0; i < c.clicks; ++i) game.form.ImageClick(1 + i % (kBallCount - 1));
+    ASSERT_TRUE(game.window.tick());
+    ASSERT_EQ(game.window.messages().size(), c.warned ? 1U : 0U);
+    if (c.warned) {
+        EXPECT_EQ(game.window.messages()[0].text, kIdleBallWarning);
     }
+    EXPECT_EQ(game.window.timer1Enabled(), !c.warned);
+    EXPECT_TRUE(game.window.button1Enabled() == c.warned && game.window.button2Enabled());
+    EXPECT_EQ(game.window.timer1Interval(), kPeriodFrom20);
 }
+
+INSTANTIATE_TEST_SUITE_P(Edges, IdleBallRule,
+                         testing::Values(IdleCase{"atTheLimitPlaysOn", kIdleBallLimit, false},
+                                         IdleCase{"onePastTheLimitWarns", kIdleBallLimit + 1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The warning's tick goes on: the launched balls make their move once the box is dismissed.
 TEST_F(Game, LaunchedBallsStillMoveInTheTickThatWarns) {
     form.Button1Click();
     click(1, 11);  // odd: rising
-    click(2, 10);  // even: back to falling, step +6
+    click(2, 10);  // even: back to falling
     ticks(1);
     ASSERT_EQ(messageTexts(), std::vector<std::string>{std::string(kIdleBallWarning)});
-    EXPECT_EQ(window.ballTop(1), 280 - 7);
-    EXPECT_EQ(window.ballTop(2), 280 + 6);
-    EXPECT_EQ(window.ballTop(3), 280);
+    EXPECT_EQ(window.ballTop(1), kStartTop - stepOf(1));
+    EXPECT_EQ(window.ballTop(2), kStartTop + stepOf(2));
+    EXPECT_EQ(window.ballTop(3), kStartTop);
     EXPECT_EQ(window.label1Text(), countText(21));
 }
 
 TEST_F(Game, IdleBallAndFallInOneTickShowWarningThenVerdict) {
     form.Button1Click();
     click(1, 21);
-    window.setBallTop(6, 305);
+    window.setBallTop(6, kFallLimit + 5);
     ticks(1);
     EXPECT_EQ(messageTexts(), (std::vector<std::string>{std::string(kIdleBallWarning), std::string(verdictFor(21))}));
     EXPECT_EQ(form.ResultText(), verdictFor(21));
-    EXPECT_EQ(window.ballTop(1), 280);
+    EXPECT_EQ(window.ballTop(1), kStartTop);
 }
 
 // 80 ms from the first tick that sees 20 clicks, 60 ms from 40; only Start goes back to 100 ms.
@@ -206,26 +237,26 @@ TEST_F(Game, PeriodSpeedsUpAtTwentyAndFortyClicksAndStartResetsIt) {
     launchAll();
     click(1, 10);  // 19 clicks; ball 1 ends up rising
     ticks(1);
-    EXPECT_EQ(window.timer1Interval(), 100);
+    EXPECT_EQ(window.timer1Interval(), kPeriodAtStart);
     click(2);
-    EXPECT_EQ(window.timer1Interval(), 100) << "a click alone must not change the period";
+    EXPECT_EQ(window.timer1Interval(), kPeriodAtStart) << "a click alone must not change the period";
     ticks(1);
-    EXPECT_EQ(window.timer1Interval(), 80);
+    EXPECT_EQ(window.timer1Interval(), kPeriodFrom20);
     click(3, 20);
     ticks(1);
-    EXPECT_EQ(window.timer1Interval(), 60);
+    EXPECT_EQ(window.timer1Interval(), kPeriodFrom40);
     window.setBallTop(9, 400);
     ticks(1);
     ASSERT_FALSE(window.timer1Enabled());
-    EXPECT_EQ(window.timer1Interval(), 60);
+    EXPECT_EQ(window.timer1Interval(), kPeriodFrom40);
     form.Button1Click();
-    EXPECT_EQ(window.timer1Interval(), 100);
+    EXPECT_EQ(window.timer1Interval(), kPeriodAtStart);
 }
 
 TEST_F(Game, Label1KeepsTheLastCountAfterStartUntilTheFirstTick) {
     form.Button1Click();
     click(1, 3);
-    window.setBallTop(1, 301);
+    window.setBallTop(1, kFallLimit + 1);
     ticks(1);
     ASSERT_EQ(window.label1Text(), countText(3));
     form.Button1Click();
@@ -238,20 +269,20 @@ TEST_F(Game, Label1KeepsTheLastCountAfterStartUntilTheFirstTick) {
 // After a verdict nothing moves, but clicks still flip steps and count until the next Start clears them.
 TEST_F(Game, ClicksWhileStoppedCountFlipAndWaitForTheNextTick) {
     form.Button1Click();
-    window.setBallTop(1, 301);
+    window.setBallTop(1, kFallLimit + 1);
     ticks(1);
     ASSERT_FALSE(window.timer1Enabled());
     click(3, 3);
     EXPECT_EQ(form.ClickCount(), 3);
-    EXPECT_EQ(form.BallStep(3), -5);
+    EXPECT_EQ(form.BallStep(3), -stepOf(3));
     EXPECT_TRUE(form.BallLaunched(3));
     EXPECT_EQ(window.advance(1000), 0);
-    EXPECT_EQ(window.ballTop(3), 280);
+    EXPECT_EQ(window.ballTop(3), kStartTop);
     EXPECT_EQ(window.label1Text(), countText(0));
     form.Button1Click();
     EXPECT_EQ(form.ClickCount(), 0);
     EXPECT_FALSE(form.BallLaunched(3));
-    EXPECT_EQ(form.BallStep(3), 5);
+    EXPECT_EQ(form.BallStep(3), stepOf(3));
 }
 
 // Every ball clicked once rises to the ceiling, comes back and falls: nine clicks, second verdict.
@@ -275,7 +306,7 @@ TEST_F(Game, WholeGameEndsByAFallWithTheVerdictForItsCount) {
 
 TEST_F(Game, ResultTextSurvivesAStopByTheIdleBallRule) {
     form.Button1Click();
-    window.setBallTop(1, 301);
+    window.setBallTop(1, kFallLimit + 1);
     ticks(1);
     form.Button1Click();
     click(1, 21);
@@ -319,9 +350,12 @@ TEST(HandlerOrder, StartHidesEnablesSetsPeriodDisablesThenPlacesBalls) {
     RecordingWindow w;
     TForm1 f{w};
     f.Button1Click();
-    EXPECT_EQ(w.log, (std::vector<std::string>{"label2 hidden", "timer on", "interval 100", "button1 off",
-                                               "top1=280", "top2=280", "top3=280", "top4=280", "top5=280",
-                                               "top6=280", "top7=280", "top8=280", "top9=280"}));
+    std::vector<std::string> expected{"label2 hidden", "timer on", "interval " + std::to_string(kPeriodAtStart),
+                                      "button1 off"};
+    for (int ball = 1; ball <= kBallCount; ++ball) {
+        expected.push_back("top" + std::to_string(ball) + "=" + std::to_string(kStartTop));
+    }
+    EXPECT_EQ(w.log, expected);
 }
 
 TEST(HandlerOrder, EndingTickStopsThenShowsThenCountsThenSpeeds) {
@@ -329,13 +363,13 @@ TEST(HandlerOrder, EndingTickStopsThenShowsThenCountsThenSpeeds) {
     TForm1 f{w};
     f.Button1Click();
     for (int i = 0; i < 25; ++i) f.ImageClick(1);
-    w.inner.setBallTop(2, 301);
+    w.inner.setBallTop(2, kFallLimit + 1);
     w.log.clear();
     f.Timer1Timer();
     EXPECT_EQ(w.log, (std::vector<std::string>{"button1 on", "button2 on", "timer off",
                                                "box " + std::string(kIdleBallWarning), "button1 on",
                                                "button2 on", "timer off", "box " + std::string(verdictFor(25)),
-                                               "label1 " + countText(25), "interval 80"}));
+                                               "label1 " + countText(25), "interval " + std::to_string(kPeriodFrom20)}));
 }
 
 TEST(HandlerOrder, FormCreateWritesTheInstructions) {
@@ -391,7 +425,7 @@ TEST_P(TimerRefused, StopsTheGameAndReportsTheSystemsText) {
     w.refuseTimers(false);
     EXPECT_FALSE(dispatch(w, [&f] { f.Button1Click(); })) << "the next Start plays";
     EXPECT_TRUE(w.timer1Enabled());
-    EXPECT_EQ(w.timer1Interval(), 100);
+    EXPECT_EQ(w.timer1Interval(), kPeriodAtStart);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TimerRefused,
