@@ -148,12 +148,15 @@ TEST_F(BoxFixture, ABoxOpenedOverAPressEndsThePress) {
 TEST_F(BoxFixture, TheWindowTakesNoInputWhileABoxIsOpen) {
     frontEnd.whileBoxOpen = [this] {
         clickBall1();
+        game.pointerPress({pimbolo::MouseButton::Left, kOnBall1, now += 1000});
         game.buttonClicked(Focus::Button1);
         game.buttonClicked(Focus::Button2);
         EXPECT_FALSE(game.key({Key::Return}));  // the box's own
         game.tick();
     };
     game.tick();
+    // A press made on the box stays the box's: its release in the window afterwards is no click.
+    game.pointerRelease({pimbolo::MouseButton::Left, kOnBall1, now += 10});
     EXPECT_EQ(frontEnd.boxes.size(), 1U);
     EXPECT_EQ(game.rules().ClickCount(), pimbolo::kIdleBallLimit + 1);
     EXPECT_FALSE(frontEnd.closed);
