@@ -15,10 +15,6 @@ Label::Label(const pimbolo::layout::Part& part, QWidget* parent) : QLabel(parent
     setCaption(part.caption);
 }
 
-// Every tick writes the count; only a changed text is worth a repaint.
-void Label::setCaption(std::string_view utf8) {
-    const QString text = displayText(utf8);
-    if (text != this->text()) setText(text);
-}
+void Label::setCaption(std::string_view utf8) { setText(displayText(utf8)); }
 
 QString displayText(std::string_view utf8) { return qtext(pimbolo::displayLines(utf8, "\n")); }
