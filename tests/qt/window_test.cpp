@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(lines.size(), qsizetype(qtext(pimbolo::kInstructions).count(QLatin1Char('\r')) + 1));
         const QFontMetrics m2(label2->font());
         for (const QString& line : lines) QVERIFY2(m2.horizontalAdvance(line) <= label2->width(), qPrintable(line));
-        QVERIFY(lines.size() * m2.lineSpacing() <= label2->height());
+        QVERIFY(lines.size() * lay::kForm1.linePixels <= label2->height());
         QCOMPARE(label2->alignment(), Qt::AlignLeft | Qt::AlignTop);
 
         auto* label1 = qobject_cast<QLabel*>(widget(Role::CountLabel));
@@ -176,6 +176,41 @@ private slots:
         QVERIFY(m1.horizontalAdvance(label1->text()) <= label1->width());
         QVERIFY(m1.height() <= label1->height());
         QCOMPARE(label1->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    }
+
+    // The instructions' lines stand the game's line pitch apart, on the pixels: the label's ink is
+    // the ink of each of its lines as the label draws that line alone, one pitch further down for
+    // every line above it. (With the fallback face's own spacing they stood 13 pixels apart.)
+    void instructionsLinesStandTheLinePitchApart() {
+        const lay::Part& part = lay::partFor(Role::InstructionsLabel);
+        const QImage drawn = widget(Role::InstructionsLabel)->grab().toImage();
+        const auto ink = [&](const QImage& image, int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) != background(); };
+        const qreal pitch = lay::kForm1.linePixels * ratio;
+        QCOMPARE(pitch, std::floor(pitch));  // whole device pixels at every scale the test runs at
+        QVector<bool> expected(qsizetype(drawn.width()) * drawn.height());
+        QStringList tops;  // where each line's ink begins alone, for the message
+        const QStringList lines = qtext(pimbolo::kInstructions).split(QLatin1Char('\r'));
+        for (qsizetype k = 0; k < lines.size(); ++k) {
+            Label alone(part, form.get());
+            alone.setCaption(lines[k].toStdString());
+            const QImage one = alone.grab().toImage();
+            QCOMPARE(one.size(), drawn.size());
+            int top = -1;
+            for (int y = 0; y + int(k * pitch) < one.height(); ++y) {
+                for (int x = 0; x < one.width(); ++x) {
+                    if (!ink(one, x, y)) continue;
+                    if (top < 0) top = y;
+                    expected[(y + int(k * pitch)) * drawn.width() + x] = true;
+                }
+            }
+            tops << QString::number(top + k * pitch);
+        }
+        int mismatches = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) mismatches += ink(drawn, x, y) != expected[y * drawn.width() + x];
+        }
+        QVERIFY2(mismatches == 0, qPrintable(QStringLiteral("%1 device pixels differ; the lines' ink should begin at rows %2")
+                                                 .arg(mismatches).arg(tops.join(QLatin1Char(' ')))));
     }
 
     // At every scale a ball is its picture's colours alone, never a blend (no smoothing), with the
