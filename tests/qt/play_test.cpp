@@ -2,6 +2,7 @@
 // events reaching the game, the keys in every state, message boxes, timer failure and a storm of
 // clicks. Most tests tick the game by hand, so that a ball is exactly where the test put it.
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,6 +36,7 @@ struct SeenBox {
     QMessageBox::Icon icon;
     bool okIsDefaultAndEscape;
     bool centredOnScreen;
+    QFont textFont;  // the font the box's text is drawn in
 };
 
 // Watches for modal message boxes; records each, runs whileOpen, then closes it with a key.
@@ -53,7 +55,8 @@ private:
         // Boxes live on the stack, so a new one may reuse the last one's address: mark each instead.
         if (box == nullptr || !box->isVisible() || box->property("seenByTest").toBool()) return;
         box->setProperty("seenByTest", true);
-        SeenBox s{box->windowTitle(), box->text(), {}, box->icon(), false, false};
+        const auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        SeenBox s{box->windowTitle(), box->text(), {}, box->icon(), false, false, text ? text->font() : QFont()};
         for (QAbstractButton* b : box->buttons()) s.buttons << b->text();
         s.okIsDefaultAndEscape = box->buttons().size() == 1 && box->defaultButton() == box->buttons()[0] &&
                                  box->escapeButton() == box->buttons()[0];
@@ -194,6 +197,11 @@ private slots:
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QVERIFY(box.okIsDefaultAndEscape);
         QVERIFY(box.centredOnScreen);
+        // In the game's face, as the window's texts (the desktop's default face set the kana apart).
+        const QFont game = label(Role::InstructionsLabel)->font();
+        QCOMPARE(QFontInfo(box.textFont).family(), QFontInfo(game).family());
+        QCOMPARE(box.textFont.families(), game.families());
+        QCOMPARE(QFontInfo(box.textFont).pixelSize(), QFontInfo(game).pixelSize());
         QTRY_COMPARE(label(Role::CountLabel)->text(), qtext(pimbolo::countText(2)));
         QVERIFY(!form->timer1().isEnabled());
         QVERIFY(button(1)->isEnabled());
