@@ -69,6 +69,19 @@ bool GameMessageBox::event(QEvent* event) {
     return handled;
 }
 
+// The box asks for no minimise button, but a window manager may give it one all the same (openbox
+// takes its buttons away only from menus and toolbars), and minimise the game window with it, out
+// of reach until the box is closed: the box comes straight back, and the game window with it.
+void GameMessageBox::changeEvent(QEvent* event) {
+    QMessageBox::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        QMetaObject::invokeMethod(this, [this] {
+            showNormal();
+            activateWindow();
+        }, Qt::QueuedConnection);
+    }
+}
+
 void showModalMessage(QWidget* parent, const QString& title, std::string_view text, QMessageBox::Icon icon) {
     GameMessageBox box(parent, title, text, icon);
     box.exec();

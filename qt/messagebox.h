@@ -11,6 +11,7 @@ public:
     GameMessageBox(QWidget* parent, const QString& title, std::string_view text, Icon icon = NoIcon);
 
 protected:
+    void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

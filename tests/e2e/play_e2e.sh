@@ -43,15 +43,16 @@ expect_exit_0 "close button while running"
 # The verdict box is never seen anywhere but centred on the screen: the window manager maps its
 # frame there first, and never moves it while it is open. What the window manager does is read from
 # its own reports on the root window (xev's log of the frames it creates, configures and maps).
-# Waits for LINE in FILE, as it is written, for up to SECONDS.
+# Waits for a line holding TEXT in FILE, as it is written, for up to SECONDS; with COUNT, for the
+# COUNT-th such line.
 wait_for_line() {
-    local pattern=$1 file=$2 line
+    local pattern=$1 file=$2 seen=0 line
     while IFS= read -r line; do
-        [[ $line == *"$pattern"* ]] && return 0
+        [[ $line == *"$pattern"* ]] && seen=$((seen + 1)) && [ "$seen" -ge "${4:-1}" ] && return 0
     done < <(timeout "$3" tail -n +1 -f "$file")
     return 1
 }
-stdbuf -oL xev -root -event substructure >"$work/root.log" 2>&1 &
+stdbuf -oL xev -root -event substructure -event property >"$work/root.log" 2>&1 &
 pids+=("$!")
 xev_pid=$!
 start_game
@@ -71,15 +72,40 @@ box=$(timeout 20 xdotool search --sync --onlyvisible --name '^pimbolo$' 2>/dev/n
 box=$(printf '0x%x' "$box")
 wait_for_line "window $box, parent" "$work/root.log" 20 || fail "the window manager did not frame the verdict box"
 frame=$(sed -n "s/^ *event [^,]*, window $box, parent \(0x[0-9a-f]*\),.*/\1/p" "$work/root.log" | tail -n 1)
-xdotool key Return  # the box has the focus
-wait_for_line "window $frame, from_configure" "$work/root.log" 20 || fail "Return did not close the verdict box"
+wait_for_line "window $frame, override" "$work/root.log" 20 || fail "the window manager did not map the verdict box"
+# A mark in the same log, after the box's first showing: what follows it is the minimising below.
+xprop -root -f _PIMBOLO_TEST_MARK 8s -set _PIMBOLO_TEST_MARK minimise
+wait_for_line "_PIMBOLO_TEST_MARK" "$work/root.log" 20 || fail "xev did not report the test's mark"
+# Minimised (openbox gives a box a minimise button whatever it asks for, and minimises its game
+# window with it), the box comes straight back, and the game window with it, the box above it.
+for window in "$box" "$WID"; do
+    stdbuf -oL xprop -spy -id "$window" WM_STATE >"$work/state-$window.log" 2>&1 &
+    pids+=("$!")
+    wait_for_line "window state: Normal" "$work/state-$window.log" 20 || fail "window $window is not shown"
+done
+xdotool windowminimize "$box"
+wait_for_line "window state: Iconic" "$work/state-$box.log" 20 || fail "the window manager did not minimise the box"
+wait_for_line "window state: Normal" "$work/state-$box.log" 10 2 || fail "the minimised box did not come back"
+if grep -q "window state: Iconic" "$work/state-$WID.log"; then
+    wait_for_line "window state: Normal" "$work/state-$WID.log" 10 2 ||
+        fail "the game window did not come back with its minimised box"
+fi
+for window in "$WID" "$box"; do
+    xwininfo -id "$window" | grep -q 'Map State: IsViewable' || fail "window $window is not shown after the box came back"
+done
+stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+[[ " $stacking " == *" $(printf '0x%x' "$WID") "*"$box "* ]] || fail "the box is not above its game window: $stacking"
+echo "ok: the minimised box came straight back with its game window, above it"
+root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+xdotool windowfocus --sync "$box" key Return  # the box has the focus
+wait_for_line "window $box, parent $root" "$work/root.log" 20 || fail "Return did not close the verdict box"
 kill "$xev_pid"
 wait "$xev_pid" 2>/dev/null || true
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 # The frame's configures, maps and unmaps in order, as "configure X Y WIDTH HEIGHT", "map", "unmap".
 sed -n -e "s/^ *event [^,]*, window $frame, (\(-*[0-9]*\),\(-*[0-9]*\)), width \([0-9]*\), height \([0-9]*\),.*/configure \1 \2 \3 \4/p" \
     -e "s/^ *event [^,]*, window $frame, override.*/map/p" \
-    -e "s/^ *event [^,]*, window $frame, from_configure.*/unmap/p" "$work/root.log" >"$work/frame.log"
+    -e "s/^ *event [^,]*, window $frame, from_configure.*/unmap/p" -e "/_PIMBOLO_TEST_MARK/q" "$work/root.log" >"$work/frame.log"
 verdict=$(awk -v sw="$screen_w" -v sh="$screen_h" '
     $1 == "configure" { x = $2; y = $3; w = $4; h = $5; if (mapped && (x != fx || y != fy)) moved = moved " " x "," y }
     $1 == "map" && !mapped { mapped = 1; fx = x; fy = y; fw = w; fh = h }
