@@ -43,21 +43,23 @@ expect_exit_0 "close button while running"
 # The verdict box is never seen anywhere but centred on the screen: the window manager maps its
 # frame there first, and never moves it while it is open. What the window manager does is read from
 # its own reports on the root window (xev's log of the frames it creates, configures and maps).
-# Waits for a line holding TEXT in FILE, as it is written, for up to SECONDS; with COUNT, for the
-# COUNT-th such line.
+# Waits for a line of FILE that matches the shell pattern GLOB, as the file is written, for up to
+# SECONDS; with COUNT, for the COUNT-th such line.
 wait_for_line() {
-    local pattern=$1 file=$2 seen=0 line
+    local glob=$1 file=$2 seen=0 line
     while IFS= read -r line; do
-        [[ $line == *"$pattern"* ]] && seen=$((seen + 1)) && [ "$seen" -ge "${4:-1}" ] && return 0
+        # shellcheck disable=SC2053 # a pattern, on purpose
+        [[ $line == $glob ]] && seen=$((seen + 1)) && [ "$seen" -ge "${4:-1}" ] && return 0
     done < <(timeout "$3" tail -n +1 -f "$file")
     return 1
 }
+: >"$work/root.log"  # there before tail reads it
 stdbuf -oL xev -root -event substructure -event property >"$work/root.log" 2>&1 &
 pids+=("$!")
 xev_pid=$!
 start_game
 frame_of_game=$(xwininfo -tree -id "$WID" | awk '/Parent window id:/ {print $4}')
-wait_for_line "window $frame_of_game, override" "$work/root.log" 20 ||
+wait_for_line "*window $frame_of_game, override*" "$work/root.log" 20 ||
     fail "xev reported no map of the game window's frame $frame_of_game: it does not watch the screen"
 click $(middle START_BUTTON)
 click "$ball1_x" "$ball1_y"
@@ -70,24 +72,25 @@ click "$ball1_x" $((risen + BALL1[3] / 2))  # down again: it falls within a few 
 box=$(timeout 20 xdotool search --sync --onlyvisible --name '^pimbolo$' 2>/dev/null | head -n 1) ||
     fail "no verdict box appeared"
 box=$(printf '0x%x' "$box")
-wait_for_line "window $box, parent" "$work/root.log" 20 || fail "the window manager did not frame the verdict box"
+wait_for_line "*window $box, parent*" "$work/root.log" 20 || fail "the window manager did not frame the verdict box"
 frame=$(sed -n "s/^ *event [^,]*, window $box, parent \(0x[0-9a-f]*\),.*/\1/p" "$work/root.log" | tail -n 1)
-wait_for_line "window $frame, override" "$work/root.log" 20 || fail "the window manager did not map the verdict box"
+wait_for_line "*window $frame, override*" "$work/root.log" 20 || fail "the window manager did not map the verdict box"
 # A mark in the same log, after the box's first showing: what follows it is the minimising below.
 xprop -root -f _PIMBOLO_TEST_MARK 8s -set _PIMBOLO_TEST_MARK minimise
-wait_for_line "_PIMBOLO_TEST_MARK" "$work/root.log" 20 || fail "xev did not report the test's mark"
+wait_for_line "*_PIMBOLO_TEST_MARK*" "$work/root.log" 20 || fail "xev did not report the test's mark"
 # Minimised (openbox gives a box a minimise button whatever it asks for, and minimises its game
 # window with it), the box comes straight back, and the game window with it, the box above it.
 for window in "$box" "$WID"; do
+    : >"$work/state-$window.log"
     stdbuf -oL xprop -spy -id "$window" WM_STATE >"$work/state-$window.log" 2>&1 &
     pids+=("$!")
-    wait_for_line "window state: Normal" "$work/state-$window.log" 20 || fail "window $window is not shown"
+    wait_for_line "*window state: Normal*" "$work/state-$window.log" 20 || fail "window $window is not shown"
 done
 xdotool windowminimize "$box"
-wait_for_line "window state: Iconic" "$work/state-$box.log" 20 || fail "the window manager did not minimise the box"
-wait_for_line "window state: Normal" "$work/state-$box.log" 10 2 || fail "the minimised box did not come back"
+wait_for_line "*window state: Iconic*" "$work/state-$box.log" 20 || fail "the window manager did not minimise the box"
+wait_for_line "*window state: Normal*" "$work/state-$box.log" 10 2 || fail "the minimised box did not come back"
 if grep -q "window state: Iconic" "$work/state-$WID.log"; then
-    wait_for_line "window state: Normal" "$work/state-$WID.log" 10 2 ||
+    wait_for_line "*window state: Normal*" "$work/state-$WID.log" 10 2 ||
         fail "the game window did not come back with its minimised box"
 fi
 for window in "$WID" "$box"; do
@@ -96,9 +99,9 @@ done
 stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
 [[ " $stacking " == *" $(printf '0x%x' "$WID") "*"$box "* ]] || fail "the box is not above its game window: $stacking"
 echo "ok: the minimised box came straight back with its game window, above it"
-root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 xdotool windowfocus --sync "$box" key Return  # the box has the focus
-wait_for_line "window $box, parent $root" "$work/root.log" 20 || fail "Return did not close the verdict box"
+# Closed, the box is no longer managed: the window manager destroys its frame.
+wait_for_line "*, window $frame" "$work/root.log" 20 || fail "Return did not close the verdict box"
 kill "$xev_pid"
 wait "$xev_pid" 2>/dev/null || true
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
