@@ -80,19 +80,15 @@ xprop -root -f _PIMBOLO_TEST_MARK 8s -set _PIMBOLO_TEST_MARK minimise
 wait_for_line "*_PIMBOLO_TEST_MARK*" "$work/root.log" 20 || fail "xev did not report the test's mark"
 # Minimised (openbox gives a box a minimise button whatever it asks for, and minimises its game
 # window with it), the box comes straight back, and the game window with it, the box above it.
-for window in "$box" "$WID"; do
-    : >"$work/state-$window.log"
-    stdbuf -oL xprop -spy -id "$window" WM_STATE >"$work/state-$window.log" 2>&1 &
-    pids+=("$!")
-    wait_for_line "*window state: Normal*" "$work/state-$window.log" 20 || fail "window $window is not shown"
-done
+# The box's state as the window manager sets it: each change prints the state as it is by then, so
+# a box minimised and shown again at once may print "Normal" twice.
+: >"$work/box-state.log"
+stdbuf -oL xprop -spy -id "$box" WM_STATE >"$work/box-state.log" 2>&1 &
+pids+=("$!")
+wait_for_line "*window state: Normal*" "$work/box-state.log" 20 || fail "the verdict box is not shown"
 xdotool windowminimize "$box"
-wait_for_line "*window state: Iconic*" "$work/state-$box.log" 20 || fail "the window manager did not minimise the box"
-wait_for_line "*window state: Normal*" "$work/state-$box.log" 10 2 || fail "the minimised box did not come back"
-if grep -q "window state: Iconic" "$work/state-$WID.log"; then
-    wait_for_line "*window state: Normal*" "$work/state-$WID.log" 10 2 ||
-        fail "the game window did not come back with its minimised box"
-fi
+wait_for_line "*window state:*" "$work/box-state.log" 20 3 || fail "the minimised box did not come back"
+xprop -id "$box" WM_STATE | grep -q 'window state: Normal' || fail "the minimised box did not come back"
 for window in "$WID" "$box"; do
     xwininfo -id "$window" | grep -q 'Map State: IsViewable' || fail "window $window is not shown after the box came back"
 done
