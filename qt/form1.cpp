@@ -1,30 +1,30 @@
-// form1.cpp: building Form1 from its layout and wiring its mouse, keys and timer to the rules.
+// form1.cpp: building Form1 from its layout, passing its mouse, keys and ticks to the game, and
+// drawing what the game says.
 #include "form1.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
-#include <algorithm>
+#include <QStyleHints>
 #include <optional>
 
 #include "label.h"
 #include "messagebox.h"
 #include "parts.h"
 #include "picture.h"
-#include "pimbolo/dispatch.h"
 #include "pushbutton.h"
 #include "qtext.h"
 #include "resources.h"
 
 namespace lay = pimbolo::layout;
 using pimbolo::Focus;
+using pimbolo::FocusCause;
 using pimbolo::Key;
 
 namespace {
-
-std::size_t index(int ball) { return static_cast<std::size_t>(ball - 1); }
 
 // The keys the game has a rule for; the rule itself is the midend's.
 std::optional<pimbolo::KeyPress> keyOf(const QKeyEvent& event) {
@@ -46,13 +46,48 @@ std::optional<pimbolo::KeyPress> keyOf(const QKeyEvent& event) {
                               .system = held.testFlag(Qt::MetaModifier)}};
 }
 
+pimbolo::MouseButton buttonOf(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton: return pimbolo::MouseButton::Left;
+    case Qt::RightButton: return pimbolo::MouseButton::Right;
+    default: return pimbolo::MouseButton::Middle;
+    }
+}
+
+pimbolo::PointerKind kindOf(const QMouseEvent& event) {
+    switch (event.pointerType()) {
+    case QPointingDevice::PointerType::Finger: return pimbolo::PointerKind::Touch;
+    case QPointingDevice::PointerType::Pen:
+    case QPointingDevice::PointerType::Eraser: return pimbolo::PointerKind::Pen;
+    default: return pimbolo::PointerKind::Mouse;
+    }
+}
+
+// The mouse as the game takes it: at the pointer's exact place in the window's client area, the
+// unrounded scene position (on a scaled screen a pointer lies between logical pixels, and Qt rounds
+// the position it gives a widget), at the event's own time.
+pimbolo::PointerEvent pointerEventOf(const QMouseEvent& event) {
+    const QPointF at = event.scenePosition();
+    return {buttonOf(event.button()), {at.x(), at.y()}, static_cast<double>(event.timestamp()), kindOf(event), 0};
+}
+
+Qt::FocusReason reasonOf(FocusCause cause) {
+    switch (cause) {
+    case FocusCause::Tab: return Qt::TabFocusReason;
+    case FocusCause::BackTab: return Qt::BacktabFocusReason;
+    case FocusCause::Game: break;
+    }
+    return Qt::OtherFocusReason;
+}
+
 }  // namespace
 
-Form1::Form1(QString applicationTitle, QWidget* parent)
+Form1::Form1(QString applicationTitle, std::unique_ptr<SystemTimer> systemTimer, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       title_(std::move(applicationTitle)),
-      timer1_(lay::kTimer1.intervalMs, this) {
+      timer1_(lay::kTimer1.intervalMs, std::move(systemTimer)),
+      game_(*this, QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
     setObjectName(qtext(lay::kForm1.name));
     setWindowTitle(qtext(lay::kForm1.caption));
     setWindowIcon(QIcon(QPixmap::fromImage(loadPicture(lay::kForm1.icon))));
@@ -69,26 +104,20 @@ Form1::Form1(QString applicationTitle, QWidget* parent)
         keys->installEventFilter(this);
     }
     button1_->setFocus();
-    connect(button1_, &QPushButton::clicked, this, [this] { run([this] { rules_.Button1Click(); }); });
-    connect(button2_, &QPushButton::clicked, this, [this] { run([this] { Button2Click(); }); });
+    connect(button1_, &QPushButton::clicked, this, [this] { game_.buttonClicked(Focus::Button1); });
+    connect(button2_, &QPushButton::clicked, this, [this] { game_.buttonClicked(Focus::Button2); });
     timer1_.onTick([this] { timer1Tick(); });
     settled_.setSingleShot(true);
     settled_.setInterval(100);
     connect(&settled_, &QTimer::timeout, this, &Form1::keepOnScreen);
 
-    rules_.FormCreate();
+    game_.FormCreate();
     move(lay::kForm1.outerLeft, lay::kForm1.outerTop);  // before show, this places the outer frame
 }
 
 QWidget* Form1::makePart(const lay::Part& part) {
     switch (part.role) {
-    case lay::Role::Ball: {
-        auto* ball = new Picture(part, this);
-        balls_[index(part.ball)] = ball;
-        const pimbolo::TForm1::Handler click = pimbolo::TForm1::imageClickHandler(part.ball);
-        connect(ball, &Picture::clicked, this, [this, click] { run([this, click] { (rules_.*click)(); }); });
-        return ball;
-    }
+    case lay::Role::Ball: return balls_[static_cast<std::size_t>(part.ball - 1)] = new Picture(part, this);
     case lay::Role::FloorBar: return new Picture(part, this);
     case lay::Role::CountLabel: return label1_ = new Label(part, this);
     case lay::Role::InstructionsLabel: return label2_ = new Label(part, this);
@@ -105,85 +134,55 @@ QWidget* Form1::widgetFor(lay::Role role, int ball) const {
     return nullptr;
 }
 
-void Form1::Button2Click() { close(); }
+void Form1::timer1Tick() { game_.tick(); }
 
-void Form1::timer1Tick() {
-    run([this] { rules_.Timer1Timer(); });
+void Form1::showBox(pimbolo::BoxKind kind, std::string_view text) {
+    showModalMessage(this, title_, text, kind == pimbolo::BoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon);
 }
 
-// An error ends the handler that raised it, the rules stop the game it broke, and the player
-// reads the error's text in an error box; the event loop goes on.
-template <typename Handler>
-void Form1::run(Handler&& handler) {
-    if (const std::optional<std::string> error = pimbolo::dispatch(*this, handler)) {
-        showBox(*error, QMessageBox::Critical);
+// Qt hands each mouse event to the part under the pointer; the pictures and labels let it through
+// to the window, and the game finds the part under the pointer itself, in the table's covering
+// order.
+void Form1::passMouse(const QMouseEvent& event) {
+    game_.setScale(devicePixelRatioF());  // the scale the window is drawn at now
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:  // the second press of a double-click, as Qt reports it
+        game_.pointerPress(pointerEventOf(event));
+        break;
+    case QEvent::MouseButtonRelease: game_.pointerRelease(pointerEventOf(event)); break;
+    default: break;
     }
 }
 
-// The box takes the mouse: a ball pressed when it opens gets no release here.
-void Form1::showBox(std::string_view text, QMessageBox::Icon icon) {
-    for (Picture* ball : balls_) ball->captureLost();
-    midend_.aroundBox([&] { showModalMessage(this, title_, text, icon); });
-}
-
-// The mouse on the balls. Qt hands a mouse event to the part under the pointer rounded to whole
-// logical pixels, and gives it that rounded position; on a scaled screen that can be the part
-// beside the ball (at scale 2 a ball's last drawn column rounds onto the next pixel). So the
-// pictures let the mouse through and the window finds the ball at the pointer's exact place, the
-// unrounded scene position (the window's client coordinates).
-Picture* Form1::ballAt(QPointF at) const {
-    for (auto part = widgets_.rbegin(); part != widgets_.rend(); ++part) {
-        if (!(*part)->isVisible() || !drawnPlace(**part).contains({at.x(), at.y()})) continue;
-        const auto ball = std::find(balls_.begin(), balls_.end(), *part);
-        return ball == balls_.end() ? nullptr : *ball;  // a later part covers the balls beneath it
-    }
-    return nullptr;
-}
-
-void Form1::mousePressEvent(QMouseEvent* event) {
-    if (Picture* ball = ballAt(event->scenePosition())) ball->press(event->button());
-}
-
-// The second press of a double-click (Qt sends it as this event, not as a press).
-void Form1::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (Picture* ball = ballAt(event->scenePosition())) ball->doubleClickPress(event->button());
-}
-
-// Every ball hears the release, as the pressed one would with the mouse captured; only a pressed
-// ball can take a click from it.
-void Form1::mouseReleaseEvent(QMouseEvent* event) {
-    for (Picture* ball : balls_) ball->release(event->button(), event->scenePosition());
-}
+void Form1::mousePressEvent(QMouseEvent* event) { passMouse(*event); }
+void Form1::mouseDoubleClickEvent(QMouseEvent* event) { passMouse(*event); }
+void Form1::mouseReleaseEvent(QMouseEvent* event) { passMouse(*event); }
 
 bool Form1::event(QEvent* event) {
-    // Another window took the window over while a ball was pressed: that press will get no release
-    // here.
-    if (event->type() == QEvent::WindowDeactivate) {
-        for (Picture* ball : balls_) ball->captureLost();
-    }
+    // Another window took the window over, with the mouse: a press held now gets no release here.
+    if (event->type() == QEvent::WindowDeactivate) game_.captureLost();
     return QWidget::event(event);
 }
 
-// Space, Enter and Tab, on the window and on its buttons, do what the focus rules say.
+// Space, Enter and Tab, on the window and on its buttons, go to the game first. The buttons take
+// the mouse on them (a disabled one passes it on to the window); the game hears it all the same, as
+// a press on Start between two on a ball makes them no double-click.
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && pressKey(*static_cast<QKeyEvent*>(event))) return true;
-    return QWidget::eventFilter(watched, event);
-}
-
-bool Form1::pressKey(const QKeyEvent& event) {
-    const std::optional<pimbolo::KeyPress> press = keyOf(event);
-    if (!press) return false;
-    const pimbolo::KeyOutcome outcome = midend_.key(*press);
-    switch (outcome.action) {
-    case pimbolo::KeyOutcome::Action::Nothing: return true;
-    case pimbolo::KeyOutcome::Action::MoveFocus:
-        giveFocus(outcome.target,
-                  press->key == Key::BackTab || press->modifiers.shift ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-        return true;
-    case pimbolo::KeyOutcome::Action::PressOnRelease: return false;
-    case pimbolo::KeyOutcome::Action::Press: button(outcome.target)->click(); return true;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (const std::optional<pimbolo::KeyPress> press = keyOf(*static_cast<QKeyEvent*>(event))) {
+            if (game_.key(*press)) return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        if (watched != this && static_cast<QWidget*>(watched)->isEnabled()) passMouse(*static_cast<QMouseEvent*>(event));
+        break;
+    default: break;
     }
-    return false;
+    return QWidget::eventFilter(watched, event);
 }
 
 PushButton* Form1::button(Focus focus) const { return focus == Focus::Button1 ? button1_ : button2_; }
@@ -194,12 +193,16 @@ Focus Form1::platformFocus() const {
 }
 
 // A move by Tab makes the style show its focus mark on the button.
-void Form1::giveFocus(Focus focus, Qt::FocusReason reason) {
+void Form1::giveFocus(Focus focus, FocusCause cause) {
     QWidget* target = focus == Focus::Form ? static_cast<QWidget*>(this) : button(focus);
+    const Qt::FocusReason reason = reasonOf(cause);
     if (focusWidget() != target || reason != Qt::OtherFocusReason) target->setFocus(reason);
 }
 
 void Form1::enableButton(Focus focus, bool enabled) { button(focus)->setEnabled(enabled); }
+
+// Clicked as the player's click would be: the button's clicked() comes back to the game.
+void Form1::clickButton(Focus focus) { button(focus)->click(); }
 
 // The window opens at its laid-out place when it fits there on the screen's usable area, and at
 // the nearest place where it fits whole otherwise: on a small or scaled screen the floor bar would
@@ -234,19 +237,14 @@ void Form1::moveEvent(QMoveEvent* event) {
     if (placing_ && isVisible()) settled_.start();
 }
 
-int Form1::ballTop(int ball) const { return balls_[index(ball)]->y(); }
-
 // Moving a child repaints exactly the rectangle it left and the one it now covers.
-void Form1::setBallTop(int ball, int top) {
-    Picture* picture = balls_[index(ball)];
+void Form1::drawBall(int ball, int top) {
+    Picture* picture = balls_[static_cast<std::size_t>(ball - 1)];
     picture->move(picture->x(), top);
 }
 
-void Form1::setButton1Enabled(bool enabled) { midend_.setEnabled(Focus::Button1, enabled); }
-void Form1::enableButton2() { midend_.setEnabled(Focus::Button2, true); }
-void Form1::setTimer1Enabled(bool enabled) { timer1_.setEnabled(enabled); }
-void Form1::setTimer1Interval(int milliseconds) { timer1_.setInterval(milliseconds); }
-void Form1::setLabel1Text(std::string_view text) { label1_->setCaption(text); }
-void Form1::setLabel2Text(std::string_view text) { label2_->setCaption(text); }
+void Form1::showLabelText(pimbolo::Label label, std::string_view text) {
+    (label == pimbolo::Label::Label1 ? label1_ : label2_)->setCaption(text);
+}
+
 void Form1::hideLabel2() { label2_->hide(); }
-void Form1::showMessage(std::string_view text) { showBox(text, QMessageBox::NoIcon); }

@@ -1,40 +1,32 @@
-// form1.h: Form1, the game's one window on Qt: built from the layout table, it carries out the
-// rules' window operations and passes clicks, keys and ticks to the rules.
+// form1.h: Form1, the game's one window on Qt: built from the layout table, it turns Qt's mouse,
+// keys and ticks into the game's events and draws what the game tells it to.
 #pragma once
 
-#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <memory>
 
 #include "pimbolo/form1_layout.h"
-#include "pimbolo/game_window.h"
-#include "pimbolo/midend.h"
-#include "pimbolo/tform1.h"
+#include "pimbolo/front_end.h"
+#include "pimbolo/game.h"
 #include "timer1.h"
 
 class Label;
 class Picture;
 class PushButton;
+class QMouseEvent;
 
-class Form1 final : public QWidget, public pimbolo::GameWindow, private pimbolo::FocusWindow {
+class Form1 final : public QWidget, public pimbolo::FrontEnd {
     Q_OBJECT
 public:
-    explicit Form1(QString applicationTitle, QWidget* parent = nullptr);
+    // Timer1 runs on the system's timer unless given another (a test's).
+    explicit Form1(QString applicationTitle, std::unique_ptr<SystemTimer> systemTimer = ::systemTimer(),
+                   QWidget* parent = nullptr);
 
-    int ballTop(int ball) const override;
-    void setBallTop(int ball, int top) override;
-    void setButton1Enabled(bool enabled) override;
-    void enableButton2() override;
-    void setTimer1Enabled(bool enabled) override;
-    void setTimer1Interval(int milliseconds) override;
-    bool timer1Enabled() const override { return timer1_.isEnabled(); }
-    void setLabel1Text(std::string_view text) override;
-    void setLabel2Text(std::string_view text) override;
-    void hideLabel2() override;
-    void showMessage(std::string_view text) override;
-
-    const pimbolo::TForm1& rules() const { return rules_; }
+    const pimbolo::Game& game() const { return game_; }
+    const pimbolo::TForm1& rules() const { return game_.rules(); }
+    int ballTop(int ball) const { return game_.ballTop(ball); }
     // Timer1's tick as the timer delivers it; for harnesses that watch or time the ticks.
     void timer1Tick();
     Timer1& timer1() { return timer1_; }
@@ -52,22 +44,25 @@ protected:
 
 private:
     QWidget* makePart(const pimbolo::layout::Part& part);
-    void Button2Click();
-    template <typename Handler>
-    void run(Handler&& handler);
-    void showBox(std::string_view text, QMessageBox::Icon icon);
-    Picture* ballAt(QPointF at) const;
-    bool pressKey(const QKeyEvent& event);
-    pimbolo::Focus platformFocus() const override;
-    void giveFocus(pimbolo::Focus focus) override { giveFocus(focus, Qt::OtherFocusReason); }
-    void giveFocus(pimbolo::Focus focus, Qt::FocusReason reason);
-    void enableButton(pimbolo::Focus button, bool enabled) override;
+    void passMouse(const QMouseEvent& event);
     PushButton* button(pimbolo::Focus focus) const;
     void keepOnScreen();
 
+    // What the game asks of the window.
+    void drawBall(int ball, int top) override;
+    void showLabelText(pimbolo::Label label, std::string_view text) override;
+    void hideLabel2() override;
+    void enableButton(pimbolo::Focus button, bool enabled) override;
+    pimbolo::Focus platformFocus() const override;
+    void giveFocus(pimbolo::Focus focus, pimbolo::FocusCause cause) override;
+    void clickButton(pimbolo::Focus button) override;
+    void setTimer1Enabled(bool enabled) override { timer1_.setEnabled(enabled); }
+    void setTimer1Interval(int milliseconds) override { timer1_.setInterval(milliseconds); }
+    bool timer1Enabled() const override { return timer1_.isEnabled(); }
+    void showBox(pimbolo::BoxKind kind, std::string_view text) override;
+    void closeWindow() override { close(); }
+
     QString title_;
-    pimbolo::TForm1 rules_{*this};
-    pimbolo::Midend midend_{*this};
     Timer1 timer1_;
     std::array<QWidget*, pimbolo::layout::kParts.size()> widgets_{};  // in the table's order
     std::array<Picture*, pimbolo::kBallCount> balls_{};
@@ -75,6 +70,7 @@ private:
     Label* label2_ = nullptr;
     PushButton* button1_ = nullptr;
     PushButton* button2_ = nullptr;
+    pimbolo::Game game_;
     bool placing_ = true;  // until the window stands framed on the screen
     QTimer settled_;  // the window manager has stopped moving the window
 };

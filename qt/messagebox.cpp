@@ -1,18 +1,20 @@
 // messagebox.cpp: the modal message box.
 #include "messagebox.h"
 
+#include <QEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 #include "label.h"
 #include "parts.h"
+#include "pimbolo/form1_layout.h"
 
 GameMessageBox::GameMessageBox(QWidget* parent, const QString& title, std::string_view text, Icon icon)
     : QMessageBox(parent) {
     // A plain box: a title and a close button, nothing to minimise or maximise.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(title);
+    setFont(gameFont(pimbolo::layout::kForm1.fontPixels));
     setTextFormat(Qt::PlainText);
     setText(displayText(text));
     setIcon(icon);
@@ -21,30 +23,62 @@ GameMessageBox::GameMessageBox(QWidget* parent, const QString& title, std::strin
     setEscapeButton(ok);
 }
 
-// Qt centres a box on its parent window; this one belongs in the middle of the screen, and whole
-// on it however small or scaled the screen. It is placed before the window manager first shows it
-// (the show event comes before the window is mapped, with the box at its final size), so that it is
-// never seen anywhere else. Its frame is not known yet then: the game window's frame, from the same
-// window manager, stands in for it, and once the box is up it is placed again by its own frame.
+// The frame the window manager will put around the box: as wide as the game window's, which the same
+// window manager framed (none where there is no window manager, or the game window is not framed).
+QMargins GameMessageBox::expectedFrameMargins() const {
+    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (owner == nullptr) return {};
+    const QRect frame = owner->frameGeometry(), inside = owner->geometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+            frame.bottom() - inside.bottom()};
+}
+
+// The box's frame in the middle of the screen, and whole on it however small or scaled the screen.
+// The place asked for is the box's own, inside the frame, so that the window manager puts the box
+// where it is asked to and its frame around it, rather than a frame it does not know yet.
+void GameMessageBox::centreOnScreen(const QMargins& frame) {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) return;
+    const QRect framed = geometry().marginsAdded(frame);
+    const QPoint place = screenPoint(pimbolo::centredInside(screenBox(framed), screenBox(screen->availableGeometry())));
+    setGeometry(QRect(place + QPoint(frame.left(), frame.top()), size()));
+}
+
+// Qt centres a box on its parent window; this one belongs in the middle of the screen. It is placed
+// before the window manager first shows it (the show event comes before the box is mapped, at its
+// final size), by the frame it is about to get, so that it is never seen anywhere else.
 void GameMessageBox::showEvent(QShowEvent* event) {
     QMessageBox::showEvent(event);
-    centreOnScreen();
-    QTimer::singleShot(50, this, &GameMessageBox::centreOnScreen);
+    placed_ = false;
+    centreOnScreen(expectedFrameMargins());
 }
 
-QRect GameMessageBox::expectedFrame() const {
-    const QRect inside = geometry();
-    QRect frame = frameGeometry();
-    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-    if (frame != inside || owner == nullptr) return frame;
-    const QRect ownerFrame = owner->frameGeometry(), ownerInside = owner->geometry();
-    return inside.adjusted(ownerFrame.left() - ownerInside.left(), ownerFrame.top() - ownerInside.top(),
-                           ownerFrame.right() - ownerInside.right(), ownerFrame.bottom() - ownerInside.bottom());
+// A window manager that frames a box unlike the game window: once the box is up, its own frame is
+// known, and it is placed again by that frame. Where the frame is as expected, nothing moves.
+bool GameMessageBox::event(QEvent* event) {
+    const bool handled = QMessageBox::event(event);
+    if (!placed_ && isVisible() && (event->type() == QEvent::Paint || event->type() == QEvent::WindowActivate)) {
+        const QRect frame = frameGeometry(), inside = geometry();
+        if (frame != inside) {
+            placed_ = true;
+            const QMargins margins(inside.left() - frame.left(), inside.top() - frame.top(),
+                                   frame.right() - inside.right(), frame.bottom() - inside.bottom());
+            if (margins != expectedFrameMargins()) centreOnScreen(margins);
+        }
+    }
+    return handled;
 }
 
-void GameMessageBox::centreOnScreen() {
-    if (QScreen* s = screen()) {
-        move(screenPoint(pimbolo::centredInside(screenBox(expectedFrame()), screenBox(s->availableGeometry()))));
+// The box asks for no minimise button, but a window manager may give it one all the same (openbox
+// takes its buttons away only from menus and toolbars), and minimise the game window with it, out
+// of reach until the box is closed: the box comes straight back, and the game window with it.
+void GameMessageBox::changeEvent(QEvent* event) {
+    QMessageBox::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        QMetaObject::invokeMethod(this, [this] {
+            showNormal();
+            activateWindow();
+        }, Qt::QueuedConnection);
     }
 }
 

@@ -1,5 +1,5 @@
-// messagebox.h: the game's plain modal message box: the application title as caption, one OK button
-// that Enter and Escape press, centred on the screen and whole on it.
+// messagebox.h: the game's plain modal message box: the application title as caption, the text in
+// the game's face, one OK button that Enter and Escape press, centred on the screen and whole on it.
 #pragma once
 
 #include <QMessageBox>
@@ -11,11 +11,15 @@ public:
     GameMessageBox(QWidget* parent, const QString& title, std::string_view text, Icon icon = NoIcon);
 
 protected:
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    QRect expectedFrame() const;
-    void centreOnScreen();
+    QMargins expectedFrameMargins() const;
+    void centreOnScreen(const QMargins& frame);
+
+    bool placed_ = false;  // once the window manager has framed it
 };
 
 // Shows the box and returns once the player has closed it.

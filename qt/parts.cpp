@@ -22,18 +22,23 @@ void applyPart(QWidget& widget, const pimbolo::layout::Part& part) {
     if (part.fontPixels != 0) widget.setFont(gameFont(part.fontPixels));
 }
 
-QRect devicePlace(const QWidget& part) {
-    const qreal ratio = part.devicePixelRatioF();
+namespace {
+
+pimbolo::layout::Rect placeInWindow(const QWidget& part) {
     const QPoint at = part.isWindow() ? QPoint() : part.parentWidget()->mapTo(part.window(), part.pos());
-    return {qRound(at.x() * ratio), qRound(at.y() * ratio), qRound(part.width() * ratio),
-            qRound(part.height() * ratio)};
+    return {at.x(), at.y(), part.width(), part.height()};
 }
 
-pimbolo::RectF drawnPlace(const QWidget& part) {
+}  // namespace
+
+QRect devicePlace(const QWidget& part) {
     const qreal ratio = part.devicePixelRatioF();
-    const QRect device = devicePlace(part);
-    return {device.x() / ratio, device.y() / ratio, device.width() / ratio, device.height() / ratio};
+    const pimbolo::layout::Rect place = placeInWindow(part);
+    const auto device = [ratio](int logical) { return pimbolo::toDevicePixels(logical, ratio); };
+    return {device(place.left), device(place.top), device(place.width), device(place.height)};
 }
+
+pimbolo::RectF drawnPlace(const QWidget& part) { return pimbolo::drawnPlace(placeInWindow(part), part.devicePixelRatioF()); }
 
 pimbolo::Box screenBox(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 QPoint screenPoint(pimbolo::Place p) { return {p.left, p.top}; }

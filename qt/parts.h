@@ -6,9 +6,9 @@
 #include <QRect>
 #include <QWidget>
 
-#include "pimbolo/click_gesture.h"
 #include "pimbolo/form1_layout.h"
 #include "pimbolo/placement.h"
+#include "pimbolo/pointer.h"
 
 // The game's own font is not on Linux: ask for it first, then for its metric twin and other Japanese
 // faces, so Japanese text never shows as empty boxes.
@@ -17,7 +17,7 @@ QFont gameFont(int pixels);
 void applyPart(QWidget& widget, const pimbolo::layout::Part& part);
 
 // A part's place in the window in device pixels: each of its edge and size scaled and rounded to a
-// whole device pixel, as Qt rounds the area it repaints for it.
+// whole device pixel, as Qt rounds the area it repaints for it, and as the game's hit test rounds it.
 QRect devicePlace(const QWidget& part);
 // The same place in the window's client coordinates, unrounded: where the part's pixels are drawn.
 pimbolo::RectF drawnPlace(const QWidget& part);

@@ -1,4 +1,4 @@
-// picture.cpp: drawing a stored picture pixel-exact at any scale, and a ball's click.
+// picture.cpp: drawing a stored picture pixel-exact at any scale.
 #include "picture.h"
 
 #include <QPainter>
@@ -27,20 +27,12 @@ QImage imageFor(const Part& part) {
     return image;
 }
 
-pimbolo::MouseButton buttonOf(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton: return pimbolo::MouseButton::Left;
-    case Qt::RightButton: return pimbolo::MouseButton::Right;
-    default: return pimbolo::MouseButton::Middle;
-    }
-}
-
 }  // namespace
 
 Picture::Picture(const Part& part, QWidget* parent) : QWidget(parent), image_(imageFor(part)), stretch_(part.stretch) {
     applyPart(*this, part);
     setAttribute(Qt::WA_OpaquePaintEvent, !part.transparent);
-    // The window finds the part under the pointer itself (see Form1).
+    // The game finds the part under the pointer itself, from the window's mouse (see Form1).
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -56,7 +48,7 @@ const QImage& Picture::atDeviceSize(qreal ratio) {
     return scaled_;
 }
 
-// Drawn at whole device pixels, exactly where the window's hit test finds it (drawnPlace). At a
+// Drawn at whole device pixels, exactly where the game's hit test finds it (drawnPlace). At a
 // whole scale that is the part's own place, and the stored picture is drawn there as it is, each of
 // its pixels a solid block. The floor bar is solid: stretched where the scaled layout puts it.
 void Picture::paintEvent(QPaintEvent*) {
@@ -73,14 +65,4 @@ void Picture::paintEvent(QPaintEvent*) {
     const pimbolo::RectF drawn = drawnPlace(*this);
     const QPointF at = QPointF(drawn.left, drawn.top) - QPointF(mapTo(window(), QPoint(0, 0)));
     painter.drawImage(at, atDeviceSize(ratio));
-}
-
-void Picture::press(Qt::MouseButton button) { gesture_.press(buttonOf(button)); }
-void Picture::doubleClickPress(Qt::MouseButton button) { gesture_.doubleClickPress(buttonOf(button)); }
-void Picture::captureLost() { gesture_.captureLost(); }
-
-// Checked against where the ball is drawn now: a ball that moved away from under the pointer gets
-// no click.
-void Picture::release(Qt::MouseButton button, QPointF at) {
-    if (gesture_.release(buttonOf(button), {at.x(), at.y()}, drawnPlace(*this))) emit clicked();
 }

@@ -36,10 +36,14 @@ build() {
 
 stage_packages() { bash scripts/install-deps.sh "${stages[@]}"; }
 stage_linux() {
-    build asan
     # Failed tests and their output, and the totals; not a line for every test that passed.
-    ctest --preset asan -j "$cores" | grep -Ev '^ *(Start +[0-9]+: |[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$)'
-    build release -DBUILD_TESTING=OFF
+    quiet_passes() { grep -Ev '^ *(Start +[0-9]+: |[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$)'; }
+    build asan
+    ctest --preset asan -j "$cores" | quiet_passes
+    # The Release build the package ships, with its tests: the real program on a virtual screen
+    # too, where timing differs from the sanitizers' build.
+    build release
+    ctest --preset release -j "$cores" | quiet_passes
     bash scripts/check-package.sh build/release
 }
 # Run with no locale at all, as in containers and fresh systems: the game's Japanese face names

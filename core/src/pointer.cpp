@@ -13,7 +13,7 @@ const lay::Part* Pointer::partAt(PointF at) const {
         if (part->role == lay::Role::InstructionsLabel && !window_.instructionsShown) continue;
         lay::Rect place = part->place;
         if (part->role == lay::Role::Ball) place.top = window_.ballTops[static_cast<std::size_t>(part->ball - 1)];
-        if (drawnPlace(place, scale_).contains(at)) return &*part;
+        if (drawnContains(place, scale_, at)) return &*part;
     }
     return nullptr;
 }
@@ -23,10 +23,10 @@ int Pointer::ballAt(PointF at) const {
     return part != nullptr && part->role == lay::Role::Ball ? part->ball : 0;
 }
 
-RectF Pointer::ballNow(int ball) const {
+lay::Rect Pointer::ballNow(int ball) const {
     lay::Rect place = lay::partFor(lay::Role::Ball, ball).place;
     place.top = window_.ballTops[static_cast<std::size_t>(ball - 1)];
-    return drawnPlace(place, scale_);
+    return place;
 }
 
 // The slot of a pointer that holds a button, or a free one for it. More pointers than slots at once
@@ -72,7 +72,7 @@ int Pointer::release(const PointerEvent& event) {
     if (event.button != MouseButton::Left) return 0;
     const int ball = held.pressedBall;
     held.pressedBall = 0;
-    return ball != 0 && ballNow(ball).contains(event.at) ? ball : 0;
+    return ball != 0 && drawnContains(ballNow(ball), scale_, event.at) ? ball : 0;
 }
 
 int Pointer::move(const PointerEvent& event, unsigned heldButtons) {

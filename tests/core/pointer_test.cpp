@@ -9,6 +9,7 @@
 
 #include "pimbolo/form1_layout.h"
 #include "pimbolo/pointer.h"
+#include "pimbolo/tform1.h"
 
 namespace {
 
@@ -221,5 +222,37 @@ INSTANTIATE_TEST_SUITE_P(Edges, BallEdges,
                                          EdgeCase{"roundedTopAboveTheWindowAtScale1_25", 1.25, -3, {20, -3.1}, true},
                                          EdgeCase{"rowAboveItAtScale1_25", 1.25, -3, {20, -3.3}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every place a ball can stand at, at the scales of common screens: the device pixels just inside
+// its four edges are on it and the ones just outside are not, with each pointer given as a platform
+// gives it, device pixel / scale. (At 1.75 a top of 273 stands at device rows 478 to 533, and
+// 534 / 1.75 fell on the ball when its bottom edge was worked out as top plus height.)
+TEST(BallEdgesAtEveryPlace, AreTheDevicePixelsTheBallIsDrawnOn) {
+    for (const double scale : {1.25, 1.5, 1.75, 2.0, 2.25, 2.5, 3.0}) {
+        for (int top = -40; top <= pimbolo::kFallLimit + 7; ++top) {
+            Board board;
+            board.instructionsShown = false;
+            board.tops[0] = top;
+            board.pointer.setScale(scale);
+            const int left = pimbolo::toDevicePixels(kBall1.left, scale), row = pimbolo::toDevicePixels(top, scale);
+            const int right = left + pimbolo::toDevicePixels(kBall1.width, scale);
+            const int bottom = row + pimbolo::toDevicePixels(kBall1.height, scale);
+            const double midX = (left + right) / 2 / scale, midY = (row + bottom) / 2 / scale;
+            const auto on = [&](double x, double y) { return board.pointer.ballAt({x, y}) == 1; };
+            const bool coveredBelow = bottom - 1 >= pimbolo::toDevicePixels(kFloor.top, scale);  // by the floor bar
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", top " << top);
+            EXPECT_TRUE(on(midX, row / scale));
+            EXPECT_FALSE(on(midX, (row - 1) / scale));
+            if (!coveredBelow) {
+                EXPECT_TRUE(on(midX, (bottom - 1) / scale));
+            }
+            EXPECT_FALSE(on(midX, bottom / scale));
+            EXPECT_TRUE(on(left / scale, midY));
+            EXPECT_FALSE(on((left - 1) / scale, midY));
+            EXPECT_TRUE(on((right - 1) / scale, midY));
+            EXPECT_FALSE(on(right / scale, midY));
+        }
+    }
+}
 
 }  // namespace

@@ -1,21 +1,28 @@
 // play_test.cpp: the game played in the real Qt window with QtTest's mouse and keys: real mouse
-// events reaching the balls, the keys in every state, message boxes, timer failure and a storm of
-// clicks.
+// events reaching the game, the keys in every state, message boxes, timer failure and a storm of
+// clicks. Most tests tick the game by hand, so that a ball is exactly where the test put it.
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
 #include "apptitle.h"
 #include "form1.h"
+#include "hand_timer.h"
 #include "label.h"
 #include "qtext.h"
 #include "timer1.h"
+
+namespace QTest {
+extern Q_TESTLIB_EXPORT int lastMouseTimestamp;  // the time QtTest gives its own mouse events
+}
 
 namespace {
 
@@ -29,6 +36,7 @@ struct SeenBox {
     QMessageBox::Icon icon;
     bool okIsDefaultAndEscape;
     bool centredOnScreen;
+    QFont textFont;  // the font the box's text is drawn in
 };
 
 // Watches for modal message boxes; records each, runs whileOpen, then closes it with a key.
@@ -47,7 +55,8 @@ private:
         // Boxes live on the stack, so a new one may reuse the last one's address: mark each instead.
         if (box == nullptr || !box->isVisible() || box->property("seenByTest").toBool()) return;
         box->setProperty("seenByTest", true);
-        SeenBox s{box->windowTitle(), box->text(), {}, box->icon(), false, false};
+        const auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        SeenBox s{box->windowTitle(), box->text(), {}, box->icon(), false, false, text ? text->font() : QFont()};
         for (QAbstractButton* b : box->buttons()) s.buttons << b->text();
         s.okIsDefaultAndEscape = box->buttons().size() == 1 && box->defaultButton() == box->buttons()[0] &&
                                  box->escapeButton() == box->buttons()[0];
@@ -85,17 +94,53 @@ struct MouseStep {
     int ball;  // 0 and -1: two points off every ball, far enough apart to make no double-click
 };
 
+// A press or release at its own time, as the system stamps it: where (a ball's centre, or Start's),
+// how far right of that, and how many milliseconds after the first step.
+struct TimedStep {
+    Mouse what;  // Press or Release
+    int ball;  // 0: Start
+    int dx;
+    int ms;  // or kAfterQtsInterval: Qt's double-click time and a millisecond after the first
+};
+constexpr int kAfterQtsInterval = -1;
+
+// Counts the double-click events Qt gives the window.
+class DoubleClicks final : public QObject {
+public:
+    explicit DoubleClicks(QObject* window) { window->installEventFilter(this); }
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick) ++seen;
+        return false;
+    }
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(State)
 Q_DECLARE_METATYPE(Outcome)
 Q_DECLARE_METATYPE(KeyPress)
 Q_DECLARE_METATYPE(QList<MouseStep>)
+Q_DECLARE_METATYPE(QList<TimedStep>)
 
 class PlayTest : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<Form1> form;
+    HandTimer* ticks = nullptr;  // the form's timer, ticked by the test; null where the system's runs
+
+    // A form on the system's own timer, for the tests of a game at its real pace.
+    void useTheSystemTimer() {
+        form = std::make_unique<Form1>(kTitle);
+        ticks = nullptr;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void tick(int times = 1) {
+        for (int i = 0; i < times; ++i) QVERIFY(ticks->tick());
+    }
 
     QWindow* window() { return form->windowHandle(); }
     QPushButton* button(int n) {
@@ -117,10 +162,17 @@ private:
         clickBall(1);
         QVERIFY(form->timer1().isEnabled());
     }
+    // Ball 1 of that game sent down again, to just past the fall limit: the next tick ends the game.
+    void sendBall1PastTheFallLimit() {
+        clickBall(1);
+        while (form->ballTop(1) <= pimbolo::kFallLimit) tick();
+    }
 
 private slots:
     void init() {
-        form = std::make_unique<Form1>(kTitle);
+        HandTimerFor hand;
+        ticks = hand.timer;
+        form = std::make_unique<Form1>(kTitle, std::move(hand.owned));
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -129,6 +181,7 @@ private slots:
     // Start, two clicks send ball 1 down; it falls past the limit in a few ticks and the verdict box
     // shows.
     void wholeGameEndsWithTheVerdictBox() {
+        useTheSystemTimer();
         BoxCloser closer(Qt::Key_Return);
         pressStart();
         QVERIFY(form->timer1().isEnabled());
@@ -144,6 +197,11 @@ private slots:
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QVERIFY(box.okIsDefaultAndEscape);
         QVERIFY(box.centredOnScreen);
+        // In the game's face, as the window's texts (the desktop's default face set the kana apart).
+        const QFont game = label(Role::InstructionsLabel)->font();
+        QCOMPARE(QFontInfo(box.textFont).family(), QFontInfo(game).family());
+        QCOMPARE(box.textFont.families(), game.families());
+        QCOMPARE(QFontInfo(box.textFont).pixelSize(), QFontInfo(game).pixelSize());
         QTRY_COMPARE(label(Role::CountLabel)->text(), qtext(pimbolo::countText(2)));
         QVERIFY(!form->timer1().isEnabled());
         QVERIFY(button(1)->isEnabled());
@@ -164,7 +222,8 @@ private slots:
         };
         pressStart();
         clickBall(1, pimbolo::kIdleBallLimit + 1);
-        QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 5000);
+        tick();
+        QCOMPARE(closer.seen.size(), 1);
         QCOMPARE(closer.seen[0].text, displayText(pimbolo::kIdleBallWarning));
         QCOMPARE(count(), pimbolo::kIdleBallLimit + 1);
         QVERIFY(!form->rules().BallLaunched(5));
@@ -173,32 +232,77 @@ private slots:
         QVERIFY(form->isVisible());
     }
 
-    // The rules of a click are the core's; this checks that Qt's real events reach them: a click, a
-    // double-click (its second press comes as a double-click event), the right button, a ball that
-    // moved away before the release, and a press cut off by a box opening over the window.
-    void realMouseEventsReachTheBallsGesture() {
-        const QPoint middle = ballRect(4).center();
-        clickAt(middle);
+    // What a click is, is the game's; this checks that Qt's real events reach it: a click, a
+    // double-click (its second press comes as a double-click event), the right button, and a ball
+    // that moved away from under the pointer before the release.
+    void realMouseEventsReachTheGame() {
+        pressStart();
+        clickBall(4);
         QCOMPARE(count(), 1);
-        QTest::mouseDClick(window(), Qt::LeftButton, {}, middle);
+        const QPoint pressed = ballRect(4).center();
+        QTest::mousePress(window(), Qt::LeftButton, {}, pressed);
+        tick(3);  // ball 4 rises clear of the pointer
+        QVERIFY(!ballRect(4).contains(pressed));
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, pressed);
+        QCOMPARE(count(), 1);
+        QTest::mouseDClick(window(), Qt::LeftButton, {}, ballRect(4).center());
         QCOMPARE(count(), 2);
-        clickAt(middle, Qt::RightButton);
+        clickAt(ballRect(4).center(), Qt::RightButton);
         QCOMPARE(count(), 2);
-        QTest::mousePress(window(), Qt::LeftButton, {}, middle);
-        form->setBallTop(4, ballRect(4).top() - 100);
-        QTest::mouseRelease(window(), Qt::LeftButton, {}, middle);
-        QCOMPARE(count(), 2);
-        form->setBallTop(4, lay::partFor(Role::Ball, 4).place.top);
+    }
 
-        // The box takes the release of that press; a later press on ball 5 released on ball 4
-        // must not complete the press that ball 4 lost.
-        BoxCloser closer;
-        QTest::mousePress(window(), Qt::LeftButton, {}, middle);
-        form->showMessage("box");
-        QCOMPARE(closer.seen.size(), 1);
-        QTest::mousePress(window(), Qt::LeftButton, {}, ballRect(5).center());
-        QTest::mouseRelease(window(), Qt::LeftButton, {}, middle);
-        QCOMPARE(count(), 2);
+    // The double-click rule is the game's, with Qt's double-click time: Qt's own double-click event
+    // reaches it as a press, and so do the presses the buttons take. Each row is a list of presses and
+    // releases at the system's times, with how many double-click events Qt makes of them (so each
+    // row shows what it says it does) and the clicks the game counts.
+    void doubleClicksAreTheGamesWithQtsTime_data() {
+        QTest::addColumn<QList<TimedStep>>("steps");
+        QTest::addColumn<int>("qtDoubleClicks");
+        QTest::addColumn<int>("clicks");
+        using M = Mouse;
+        QTest::newRow("a double-click") << QList<TimedStep>{{M::Press, 4, 0, 0}, {M::Release, 4, 0, 20},
+                                                            {M::Press, 4, 0, 100}, {M::Release, 4, 0, 120}}
+                                        << 1 << 1;
+        QTest::newRow("a triple click: the third press is a first one again")
+            << QList<TimedStep>{{M::Press, 4, 0, 0},     {M::Release, 4, 0, 20},  {M::Press, 4, 0, 100},
+                                {M::Release, 4, 0, 120}, {M::Press, 4, 0, 200}, {M::Release, 4, 0, 220}}
+            << 1 << 2;
+        QTest::newRow("the second press after Qt's double-click time")
+            << QList<TimedStep>{{M::Press, 4, 0, 0}, {M::Release, 4, 0, 20}, {M::Press, 4, 0, kAfterQtsInterval},
+                                {M::Release, 4, 0, kAfterQtsInterval}}
+            << 0 << 2;
+        QTest::newRow("the second press 4 px away: Qt's double-click, not the game's")
+            << QList<TimedStep>{{M::Press, 4, 0, 0}, {M::Release, 4, 0, 20}, {M::Press, 4, 4, 100},
+                                {M::Release, 4, 4, 120}}
+            << 1 << 2;
+        QTest::newRow("a click on Start between two presses on a ball")
+            << QList<TimedStep>{{M::Press, 4, 0, 0},     {M::Release, 4, 0, 20}, {M::Press, 0, 0, 100},
+                                {M::Release, 0, 0, 120}, {M::Press, 4, 0, 200},  {M::Release, 4, 0, 220}}
+            << 0 << 1;  // Start clears the count: only the last click is counted
+    }
+    void doubleClicksAreTheGamesWithQtsTime() {
+        QFETCH(QList<TimedStep>, steps);
+        QFETCH(int, qtDoubleClicks);
+        QFETCH(int, clicks);
+        DoubleClicks doubles(form.get());
+        // Later than any time QtTest has given, so that no earlier press makes a double-click with these.
+        const int origin = QTest::lastMouseTimestamp + 10000;
+        int last = origin;
+        for (const TimedStep& step : steps) {
+            const QRect part = step.ball == 0 ? button(1)->geometry() : ballRect(step.ball);
+            const QPointF at = QPointF(part.center()) + QPointF(step.dx, 0);
+            const int ms = step.ms == kAfterQtsInterval ? QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1
+                                                        : step.ms;
+            last = origin + ms;
+            const bool press = step.what == Mouse::Press;
+            qt_handleMouseEvent(window(), at, window()->mapToGlobal(at), press ? Qt::LeftButton : Qt::NoButton,
+                                Qt::LeftButton, press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease,
+                                Qt::NoModifier, last);
+            QCoreApplication::processEvents();
+        }
+        QTest::lastMouseTimestamp = last + 10000;
+        QCOMPARE(doubles.seen, qtDoubleClicks);
+        QCOMPARE(count(), clicks);
     }
 
     // The mouse as Qt delivers it, step by step: a press counts on the ball it started on, and only
@@ -239,39 +343,57 @@ private slots:
     }
 
     // A box opened over a pressed ball ends that press, even where the window was not the active one
-    // (so no deactivation tells it). Qt drops the release that follows the box, so the press would
-    // linger: a later press off the balls, released on that ball, completed the lost click.
-    void aBoxOverAPressedBallEndsThePress_data() {
-        QTest::addColumn<bool>("byATick");
-        QTest::newRow("the verdict box: a tick ends the game while the ball is held") << true;
-        QTest::newRow("an error box: Return on Start with no timer to give") << false;
+    // (so no deactivation tells it), and so does another window taking the window over. Qt drops the
+    // release that follows the box, so the press would linger: a later press off the balls, released
+    // on that ball, or one on ball 5 released on ball 4, completed the lost click.
+    void aPressEndsWhenABoxOrAnotherWindowTakesTheMouse_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("the verdict box: a tick ends the game while the ball is held") << "verdict";
+        QTest::newRow("an error box: Return on Start with no timer to give") << "error";
+        QTest::newRow("another window activated while the ball is held") << "window";
     }
-    void aBoxOverAPressedBallEndsThePress() {
-        QFETCH(bool, byATick);
+    void aPressEndsWhenABoxOrAnotherWindowTakesTheMouse() {
+        QFETCH(QString, what);
         BoxCloser closer;
-        if (byATick) startAGameWithTheMouse();
-        form->timer1().refuseTimers(!byATick);
+        if (what == QLatin1String("verdict")) {
+            startAGameWithTheMouse();
+            sendBall1PastTheFallLimit();
+        }
+        ticks->refuse = what == QLatin1String("error");
         QWidget other;
         other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-        QVERIFY(!form->isActiveWindow());
+        if (what == QLatin1String("window")) {
+            form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        } else {
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            QVERIFY(!form->isActiveWindow());
+        }
         const int before = count();
         const QPoint middle = ballRect(4).center();
         QTest::mousePress(window(), Qt::LeftButton, {}, middle);
-        if (byATick) {
-            form->setBallTop(3, pimbolo::kFallLimit + 1);
-        } else {
+        if (what == QLatin1String("verdict")) {
+            tick();
+        } else if (what == QLatin1String("error")) {
             QCOMPARE(form->focusWidget(), button(1));
             QTest::keyClick(window(), Qt::Key_Return);
+        } else {
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 5000);
-        QCOMPARE(closer.seen[0].icon, byATick ? QMessageBox::NoIcon : QMessageBox::Critical);
+        QCOMPARE(closer.seen.size(), what == QLatin1String("window") ? 0 : 1);
+        if (what != QLatin1String("window")) {
+            QCOMPARE(closer.seen[0].icon, what == QLatin1String("verdict") ? QMessageBox::NoIcon : QMessageBox::Critical);
+        }
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QTest::mouseRelease(window(), Qt::LeftButton, {}, middle);
+        QCOMPARE(count(), before);
         const QPoint off(ballRect(1).left() - 4, middle.y());
         QTest::mousePress(window(), Qt::LeftButton, {}, off);
         QTest::mouseMove(window(), middle);
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, middle);
+        QTest::mousePress(window(), Qt::LeftButton, {}, ballRect(5).center());
         QTest::mouseRelease(window(), Qt::LeftButton, {}, middle);
         QCOMPARE(count(), before);
     }
@@ -303,32 +425,33 @@ private slots:
         startAGameWithTheMouse();
         QTest::keyClick(window(), Qt::Key_Tab);
         QCOMPARE(form->focusWidget(), button(2));
-        form->setBallTop(3, pimbolo::kFallLimit + 1);
-        QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 5000);
+        sendBall1PastTheFallLimit();
+        tick();
+        QCOMPARE(closer.seen.size(), 1);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QCOMPARE(form->focusWidget(), button(2));
     }
 
-    // A visible Label2 covers ball 1 from its left edge on; the floor bar covers a sunken ball.
-    void laterPartsTakeTheClick_data() {
-        QTest::addColumn<int>("top");
-        QTest::addColumn<QPoint>("point");
+    // The floor bar covers a ball that sank behind it: a click there is the floor bar's. (A ball of
+    // step 5 passes 300 at 305, one row into the bar, where the game ends.)
+    void theFloorBarTakesTheClickOverASunkenBall_data() {
+        QTest::addColumn<int>("dy");  // from the floor bar's top
         QTest::addColumn<int>("clicks");
-        const int label2 = lay::partFor(Role::InstructionsLabel).place.left;
-        const int floor = lay::partFor(Role::FloorBar).place.top;
-        const int middle = lay::partFor(Role::Ball, 1).place.left + 16;
-        QTest::newRow("under Label2") << 50 << QPoint(label2 + 6, 60) << 0;
-        QTest::newRow("beside Label2") << 50 << QPoint(label2 - 12, 60) << 1;
-        QTest::newRow("under the floor bar") << floor - 16 << QPoint(middle, floor + 4) << 0;
-        QTest::newRow("above the floor bar") << floor - 16 << QPoint(middle, floor - 6) << 1;
+        QTest::newRow("on the floor bar") << 0 << 0;
+        QTest::newRow("just above it") << -1 << 1;
     }
-    void laterPartsTakeTheClick() {
-        QFETCH(int, top);
-        QFETCH(QPoint, point);
+    void theFloorBarTakesTheClickOverASunkenBall() {
+        QFETCH(int, dy);
         QFETCH(int, clicks);
-        form->setBallTop(1, top);
-        clickAt(point);
-        QCOMPARE(count(), clicks);
+        BoxCloser closer;
+        pressStart();
+        clickBall(3, 2);  // up, and down again
+        while (closer.seen.isEmpty()) tick();
+        const lay::Rect floor = lay::partFor(Role::FloorBar).place;
+        QVERIFY(ballRect(3).bottom() >= floor.top);
+        const int before = count();
+        clickAt({ballRect(3).center().x(), floor.top + dy});
+        QCOMPARE(count(), before + clicks);
     }
 
     // Space, Return, keypad Enter and Tab in every state of a game: during a game no key but a
@@ -403,8 +526,9 @@ private slots:
             };
         }
         if (state == State::BoxOpen || state == State::Stopped) {
-            form->setBallTop(3, pimbolo::kFallLimit + 1);
-            QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 5000);
+            sendBall1PastTheFallLimit();
+            tick();
+            QCOMPARE(closer.seen.size(), 1);
             QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
             QVERIFY(!form->timer1().isEnabled());
             QVERIFY(!focusIsOnAButton());  // back where it was: on the window, as Start was disabled
@@ -452,10 +576,11 @@ private slots:
         QFETCH(State, state);
         QFETCH(bool, useEnd);
         BoxCloser closer;
-        if (state != State::Idle) pressStart();
+        if (state != State::Idle) startAGameWithTheMouse();
         if (state == State::Stopped) {
-            form->setBallTop(3, pimbolo::kFallLimit + 1);
-            QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 5000);
+            sendBall1PastTheFallLimit();
+            tick();
+            QCOMPARE(closer.seen.size(), 1);
         }
         if (useEnd) {
             clickAt(button(2)->geometry().center());
@@ -470,12 +595,15 @@ private slots:
     void titleFollowsTheRunningProgramFile() {
         const QString expected = qEnvironmentVariable("PIMBOLO_EXPECTED_TITLE");
         if (expected.isEmpty()) QSKIP("run by ctest, which names the expected title");
-        form = std::make_unique<Form1>(applicationTitle(QCoreApplication::applicationFilePath()));
+        HandTimerFor hand;
+        ticks = hand.timer;
+        form = std::make_unique<Form1>(applicationTitle(QCoreApplication::applicationFilePath()), std::move(hand.owned));
         form->show();
         BoxCloser closer;
-        pressStart();
-        form->setBallTop(1, pimbolo::kFallLimit + 1);
-        QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 5000);
+        startAGameWithTheMouse();
+        sendBall1PastTheFallLimit();
+        tick();
+        QCOMPARE(closer.seen.size(), 1);
         QCOMPARE(closer.seen[0].title, expected);
         QCOMPARE(form->windowTitle(), qtext(lay::kForm1.caption));
     }
@@ -484,17 +612,18 @@ private slots:
     // stays, and Start works again (what the refusal leaves behind is the core's rule).
     void aRefusedTimerShowsItsTextInAnErrorBox() {
         BoxCloser closer;
-        form->timer1().refuseTimers(true);
+        ticks->refuse = true;
         pressStart();
-        QTRY_COMPARE(closer.seen.size(), 1);
+        QCOMPARE(closer.seen.size(), 1);
         QCOMPARE(closer.seen[0].text, displayText(pimbolo::kTimerRefused));
         QCOMPARE(closer.seen[0].title, kTitle);
         QCOMPARE(closer.seen[0].icon, QMessageBox::Critical);
         QVERIFY(form->isVisible());
         QVERIFY(button(1)->isEnabled());
-        form->timer1().refuseTimers(false);
+        ticks->refuse = false;
         pressStart();
         QVERIFY(form->timer1().isTicking());
+        QVERIFY(ticks->running());
     }
 
     // Seeded: a failure prints its seed; PIMBOLO_SEED replays it.
@@ -503,6 +632,7 @@ private slots:
                                                                        : QRandomGenerator::global()->generate();
         qInfo("storm seed %u", seed);
         QRandomGenerator random(seed);
+        useTheSystemTimer();
         BoxCloser closer;
         pressStart();
         const QRect aboveTheFloor(0, 0, lay::kForm1.clientWidth, lay::partFor(Role::FloorBar).place.top);

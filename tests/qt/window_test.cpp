@@ -16,6 +16,7 @@
 
 #include "apptitle.h"
 #include "form1.h"
+#include "hand_timer.h"
 #include "label.h"
 #include "parts.h"
 #include "qtext.h"
@@ -35,8 +36,10 @@ void mouseAt(QWindow* window, QEvent::Type type, QPointF at) {
     qt_handleMouseEvent(window, at, window->mapToGlobal(at), held, Qt::LeftButton, type, Qt::NoModifier, timestamp);
 }
 
+// At the device pixel's centre: a point on its edge would not survive Qt's conversions to the
+// screen's pixels and back exactly.
 void clickAtDevicePixel(QWindow* window, QPoint device, qreal ratio) {
-    const QPointF at(device.x() / ratio, device.y() / ratio);
+    const QPointF at((device.x() + 0.5) / ratio, (device.y() + 0.5) / ratio);
     mouseAt(window, QEvent::MouseButtonPress, at);
     mouseAt(window, QEvent::MouseButtonRelease, at);
 }
@@ -60,8 +63,13 @@ class WindowTest : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<Form1> form;
+    HandTimer* ticks = nullptr;
     QImage shot;
     qreal ratio = 1;
+
+    // What the game tells the window to draw, told by the test: places the game itself would not
+    // reach, such as a ball beneath the instructions.
+    pimbolo::FrontEnd& drawing() { return *form; }
 
     QWidget* widget(Role role, int ball = 0) const { return form->widgetFor(role, ball); }
     QRgb background() const { return form->palette().color(QPalette::Button).rgb() & 0xFFFFFF; }
@@ -75,7 +83,9 @@ private:
 
 private slots:
     void init() {
-        form = std::make_unique<Form1>(QStringLiteral("Pimbolo"));
+        HandTimerFor hand;
+        ticks = hand.timer;
+        form = std::make_unique<Form1>(QStringLiteral("Pimbolo"), std::move(hand.owned));
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         ratio = form->devicePixelRatioF();
@@ -156,16 +166,51 @@ private slots:
         QCOMPARE(lines.size(), qsizetype(qtext(pimbolo::kInstructions).count(QLatin1Char('\r')) + 1));
         const QFontMetrics m2(label2->font());
         for (const QString& line : lines) QVERIFY2(m2.horizontalAdvance(line) <= label2->width(), qPrintable(line));
-        QVERIFY(lines.size() * m2.lineSpacing() <= label2->height());
+        QVERIFY(lines.size() * lay::kForm1.linePixels <= label2->height());
         QCOMPARE(label2->alignment(), Qt::AlignLeft | Qt::AlignTop);
 
         auto* label1 = qobject_cast<QLabel*>(widget(Role::CountLabel));
-        form->setLabel1Text(pimbolo::countText(100));
+        drawing().showLabelText(pimbolo::Label::Label1, pimbolo::countText(100));
         QCOMPARE(label1->text(), qtext(pimbolo::countText(100)));
         const QFontMetrics m1(label1->font());
         QVERIFY(m1.horizontalAdvance(label1->text()) <= label1->width());
         QVERIFY(m1.height() <= label1->height());
         QCOMPARE(label1->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    }
+
+    // The instructions' lines stand the game's line pitch apart, on the pixels: the label's ink is
+    // the ink of each of its lines as the label draws that line alone, one pitch further down for
+    // every line above it. (With the fallback face's own spacing they stood 13 pixels apart.)
+    void instructionsLinesStandTheLinePitchApart() {
+        const lay::Part& part = lay::partFor(Role::InstructionsLabel);
+        const QImage drawn = widget(Role::InstructionsLabel)->grab().toImage();
+        const auto ink = [&](const QImage& image, int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) != background(); };
+        const qreal pitch = lay::kForm1.linePixels * ratio;
+        QCOMPARE(pitch, std::floor(pitch));  // whole device pixels at every scale the test runs at
+        QVector<bool> expected(qsizetype(drawn.width()) * drawn.height());
+        QStringList tops;  // where each line's ink begins alone, for the message
+        const QStringList lines = qtext(pimbolo::kInstructions).split(QLatin1Char('\r'));
+        for (qsizetype k = 0; k < lines.size(); ++k) {
+            Label alone(part, form.get());
+            alone.setCaption(lines[k].toStdString());
+            const QImage one = alone.grab().toImage();
+            QCOMPARE(one.size(), drawn.size());
+            int top = -1;
+            for (int y = 0; y + int(k * pitch) < one.height(); ++y) {
+                for (int x = 0; x < one.width(); ++x) {
+                    if (!ink(one, x, y)) continue;
+                    if (top < 0) top = y;
+                    expected[(y + int(k * pitch)) * drawn.width() + x] = true;
+                }
+            }
+            tops << QString::number(top + k * pitch);
+        }
+        int mismatches = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) mismatches += ink(drawn, x, y) != expected[y * drawn.width() + x];
+        }
+        QVERIFY2(mismatches == 0, qPrintable(QStringLiteral("%1 device pixels differ; the lines' ink should begin at rows %2")
+                                                 .arg(mismatches).arg(tops.join(QLatin1Char(' ')))));
     }
 
     // At every scale a ball is its picture's colours alone, never a blend (no smoothing), with the
@@ -203,22 +248,23 @@ private slots:
     void aBallKeepsItsShapeAtEveryPlace() {
         const QImage atStart = ballPixels(4);
         for (const int top : {273, 266, 259, 252, 139}) {
-            form->setBallTop(4, top);
+            drawing().drawBall(4, top);
             regrab();
             QCOMPARE(ballPixels(4), atStart);
         }
     }
 
-    // The hit test and the drawing agree to the device pixel: a click on a ball's last drawn
-    // column launches it, one device pixel right of it does not, and likewise at its first column
-    // and its top and bottom rows. (At scale 2, rounding the pointer put the clickable square one
-    // device pixel up and left of the ball.)
+    // The game's hit test and the drawing agree to the device pixel: a click on a ball's last drawn
+    // column counts, one device pixel right of it does not, and likewise at its first column and its
+    // top and bottom rows. (At scale 2, rounding the pointer put the clickable square one device
+    // pixel up and left of the ball.) The balls are played to places that fall between device
+    // pixels at a fractional scale: one tick up from the start.
     void aClickLandsOnABallExactlyWhereItIsDrawn() {
         struct Aim {
             const char* name;
             int ball;
             int dx, dy;  // device pixels from the drawn ball's top-left corner, or -1/-2 as below
-            bool launches;
+            bool counts;
         };
         const QRect drawn = devicePlace(*widget(Role::Ball, 1));
         const int w = drawn.width(), h = drawn.height(), mid = h / 2;
@@ -228,12 +274,17 @@ private slots:
             {"bottom drawn row", 6, w / 2, h - 1, true}, {"one device pixel below it", 7, w / 2, h, false},
             {"top drawn row", 8, w / 2, 0, true},        {"one device pixel above it", 9, w / 2, -1, false},
         };
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, widget(Role::StartButton)->geometry().center());
+        QVERIFY(!widget(Role::InstructionsLabel)->isVisible());
         for (const Aim& aim : aims) {
-            form->setBallTop(aim.ball, 150);  // clear of the floor bar and of Label2
-            form->hideLabel2();
+            QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, widget(Role::Ball, aim.ball)->geometry().center());
+        }
+        QVERIFY(ticks->tick());
+        regrab();
+        for (const Aim& aim : aims) {
             const QRect place = devicePlace(*widget(Role::Ball, aim.ball));
+            QCOMPARE(place.top(), pimbolo::toDevicePixels(form->ballTop(aim.ball), ratio));
             // The ball is drawn on exactly these device pixels: the hit test's rectangle.
-            regrab();
             QVERIFY(deviceAt(place.left() + w / 2, place.top()) != background());
             QCOMPARE(deviceAt(place.left() + w / 2, place.top() - 1), background());
             QVERIFY(deviceAt(place.left(), place.top() + mid) != background());
@@ -242,8 +293,9 @@ private slots:
             QCOMPARE(deviceAt(place.left() + w, place.top() + mid), background());
             QVERIFY(deviceAt(place.left() + w / 2, place.top() + h - 1) != background());
             QCOMPARE(deviceAt(place.left() + w / 2, place.top() + h), background());
+            const int before = form->rules().ClickCount();
             clickAtDevicePixel(form->windowHandle(), place.topLeft() + QPoint(aim.dx, aim.dy), ratio);
-            QVERIFY2(form->rules().BallLaunched(aim.ball) == aim.launches, aim.name);
+            QVERIFY2(form->rules().ClickCount() == before + (aim.counts ? 1 : 0), aim.name);
         }
     }
 
@@ -268,15 +320,15 @@ private slots:
         const int centre = lay::partFor(Role::Ball, 1).place.width / 2;
         const auto middleOf = [&](int ball) { return lay::partFor(Role::Ball, ball).place.left + centre; };
         const auto colourOf = [&](std::string_view picture) { return loadPicture(picture).pixel(centre, centre) & 0xFFFFFF; };
-        form->setBallTop(1, floor.place.top - 16);
-        form->setBallTop(2, 60);
-        form->setBallTop(3, -16);
+        drawing().drawBall(1, floor.place.top - 16);
+        drawing().drawBall(2, 60);
+        drawing().drawBall(3, -16);
         regrab();
         QCOMPARE(at(middleOf(1), floor.place.top - 6), colourOf(lay::partFor(Role::Ball, 1).picture));
         QCOMPARE(at(middleOf(1), floor.place.top + 4), colourOf(floor.picture));
         QCOMPARE(at(middleOf(2), 60 + centre), background());
         QCOMPARE(at(middleOf(3), 2), colourOf(lay::partFor(Role::Ball, 3).picture));
-        form->hideLabel2();
+        drawing().hideLabel2();
         regrab();
         QCOMPARE(at(middleOf(2), 60 + centre), colourOf(lay::partFor(Role::Ball, 2).picture));
     }

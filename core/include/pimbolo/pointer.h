@@ -68,6 +68,15 @@ constexpr RectF drawnPlace(layout::Rect place, double scale) {
     return {toDevicePixels(place.left, scale) / scale, toDevicePixels(place.top, scale) / scale,
             toDevicePixels(place.width, scale) / scale, toDevicePixels(place.height, scale) / scale};
 }
+// Whether a point lies on the device pixels a part is drawn on. A platform gives a pointer on device
+// pixel n as n / scale, so each edge is that one division too: a right or bottom edge made by adding
+// the size to the left or top edge can round a hair past it, and put the pixel just beyond the part
+// on it.
+constexpr bool drawnContains(layout::Rect place, double scale, PointF p) {
+    const int left = toDevicePixels(place.left, scale), top = toDevicePixels(place.top, scale);
+    const int right = left + toDevicePixels(place.width, scale), bottom = top + toDevicePixels(place.height, scale);
+    return p.x >= left / scale && p.x < right / scale && p.y >= top / scale && p.y < bottom / scale;
+}
 
 // The presses and releases of every pointer over the window. A click is a left press on a ball
 // followed by the left release while the pointer is still inside that ball where it is now, so a
@@ -121,7 +130,7 @@ private:
 
     Held& heldBy(int pointer);
     bool isSecondPress(const PointerEvent& event, int ball) const;
-    RectF ballNow(int ball) const;
+    layout::Rect ballNow(int ball) const;
 
     Window window_;
     double doubleClickMs_;
