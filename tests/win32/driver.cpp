@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "form1.h"
@@ -84,6 +85,21 @@ std::wstring countShown(std::int32_t clicks) { return win32::widen(pimbolo::coun
 
 // ---- the program under test
 
+// A press and release at a ball's place (in the window's device pixels), as window messages to the
+// window, which takes the mouse over its pictures. Alternate clicks stand 8 pixels apart, further
+// than a double-click may.
+void postClick(HWND form, const RECT& ball, bool& besideLast, bool send = false) {
+    const int x = (ball.left + ball.right) / 2 + (besideLast ? 4 : -4), y = (ball.top + ball.bottom) / 2;
+    besideLast = !besideLast;
+    for (const auto& [message, keys] : {std::pair<UINT, WPARAM>{WM_LBUTTONDOWN, MK_LBUTTON}, {WM_LBUTTONUP, 0}}) {
+        if (send) {
+            SendMessageW(form, message, keys, MAKELPARAM(x, y));
+        } else {
+            PostMessageW(form, message, keys, MAKELPARAM(x, y));
+        }
+    }
+}
+
 struct Game {
     PROCESS_INFORMATION process{};
     HWND form = nullptr;
@@ -99,11 +115,11 @@ struct Game {
     }
     int top(int ballNumber) const { return place(ball(ballNumber)).top; }
     int scaled(int pixels) const { return MulDiv(pixels, dpi, 96); }
-    // A click made of window messages, for when the mouse itself is not the point.
-    void click(int ballNumber) const {
-        PostMessageW(ball(ballNumber), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(16, 16));
-        PostMessageW(ball(ballNumber), WM_LBUTTONUP, 0, MAKELPARAM(16, 16));
-    }
+    // A click made of window messages, for when the mouse itself is not the point: a press and
+    // its release on the ball where it stands now, each click a few pixels beside the last so
+    // that two quick ones are two clicks, not a double-click.
+    mutable bool besideLast = false;
+    void click(int ballNumber) const { postClick(form, place(ball(ballNumber)), besideLast); }
     void press(Role button) const { PostMessageW(part(button), BM_CLICK, 0, 0); }
     // Presses Start and checks that the game runs: Start disables itself.
     void startAGame() const {
@@ -793,13 +809,22 @@ void forgetQuit() {
 
 enum class RefusedAt { Start, SpeedUp };
 
+// The system's window timers, or none at all while `refuse` is set.
+struct RefusingTimers final : win32::WindowTimers {
+    bool refuse = false;
+    bool set(HWND owner, UINT_PTR id, UINT milliseconds) override {
+        return !refuse && win32::WindowTimers::set(owner, id, milliseconds);
+    }
+};
+
 // A refused timer shows the system's error in an error box and leaves the game stopped, so that
 // Start works again, whether the system refuses it at Start or at the first speed-up (20 clicks).
 void timerRefused(RefusedAt when) {
     forgetQuit();
     HINSTANCE instance = GetModuleHandleW(nullptr);
     win32::Form1::registerClasses(instance);
-    win32::Form1 form(instance, L"Driver");
+    RefusingTimers timers;
+    win32::Form1 form(instance, L"Driver", timers);
     form.show(SW_SHOWNORMAL);
     const HWND start = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::StartButton)));
     const HWND end = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::EndButton)));
@@ -807,13 +832,16 @@ void timerRefused(RefusedAt when) {
     if (when == RefusedAt::SpeedUp) {
         SendMessageW(start, BM_CLICK, 0, 0);
         const HWND ball = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::Ball, 1)));
+        bool besideLast = false;
         for (int i = 0; i < pimbolo::kClicksForPeriodFrom20; ++i) {
-            SendMessageW(ball, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(16, 16));
-            SendMessageW(ball, WM_LBUTTONUP, 0, MAKELPARAM(16, 16));
+            RECT at;
+            GetWindowRect(ball, &at);
+            MapWindowPoints(nullptr, form.handle(), reinterpret_cast<POINT*>(&at), 2);
+            postClick(form.handle(), at, besideLast, true);
         }
-        check(form.timer1Enabled() && form.rules().ClickCount() == 20, "a game runs with 20 clicks");
+        check(form.timer1Enabled() && form.game().rules().ClickCount() == 20, "a game runs with 20 clicks");
     }
-    form.timer1().refuseTimers(true);
+    timers.refuse = true;
     const UINT_PTR watcher = SetTimer(nullptr, 0, 50, readAndCloseBox);
     if (when == RefusedAt::Start) SendMessageW(start, BM_CLICK, 0, 0);
     pumpUntil([] { return !errorBox.text.empty(); }, 5000);
@@ -822,7 +850,7 @@ void timerRefused(RefusedAt when) {
           "the out-of-resources error shows in an error box", errorBox.text);
     check(IsWindowEnabled(start) && IsWindowEnabled(end) && !form.timer1Enabled(),
           "the game is stopped with both buttons enabled");
-    form.timer1().refuseTimers(false);
+    timers.refuse = false;
     SendMessageW(start, BM_CLICK, 0, 0);
     check(form.timer1Enabled() && !IsWindowEnabled(start), "Start starts a game again");
 }
@@ -867,7 +895,7 @@ void aMovedBallIsDrawnAtOnce() {
     const int middle = place.height / 2;
     const int before = drawnIn(ball, 0, middle);
     check(before > 0, "the ball is drawn at its place before the move", number(before));
-    form.setBallTop(1, risen);
+    form.drawBall(1, risen);
     const int atNew = drawnIn(ball, 0, middle), atOld = drawnIn(form.handle(), place.left, place.top + middle);
     check(atNew > 0 && atOld == 0, "the ball is drawn at its new place and gone from the old at once",
           number(atNew) + L" pixels drawn at the new place, " + number(atOld) + L" at the old");
