@@ -1,7 +1,8 @@
 // driver.cpp: plays the real Pimbolo.exe through the real mouse and keyboard and through window
 // messages, and reads its window and screen back; a few cases build the window in this process.
-// Usage: driver.exe [--plain-prefix] PIMBOLO.EXE
+// Usage: driver.exe [--plain-prefix] [--only TEXT] PIMBOLO.EXE
 //   --plain-prefix: the Wine prefix has no replacement for the game's font; only the font cases run.
+//   --only TEXT: only the cases whose name holds TEXT, to replay one.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -521,9 +522,11 @@ void titleFollowsTheFileName(const std::wstring& exe) {
     DeleteFileW(copy.c_str());
 }
 
-// Moving balls are never shown in two places: in every frame of the screen, the rows of each ball's
-// columns that are not background make one run no taller than the ball.
-void movedBallsLeaveTheirOldPlacesClean(const std::wstring& exe) {
+// Moving balls are shown whole and in one place in every frame of the screen: the rows of each
+// ball's columns that are not background make one run exactly as tall as the ball. A ball shown in
+// two places makes a longer run or two; one half drawn (its old place erased before its new one is
+// painted) a shorter one.
+void movedBallsAreWholeInEveryFrame(const std::wstring& exe) {
     Game g = start(exe);
     if (g.form == nullptr) return;
     g.startAGame();
@@ -540,14 +543,14 @@ void movedBallsLeaveTheirOldPlacesClean(const std::wstring& exe) {
     HGDIOBJ old = SelectObject(memory, strip);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const DWORD background = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
-    int frames = 0, twice = 0, worst = 0;
+    int frames = 0, broken = 0, tallest = 0, shortest = height;
     const DWORD until = GetTickCount() + 3000;  // the balls rise for four seconds
     while (GetTickCount() < until) {
         BitBlt(memory, 0, 0, width, rows, window, 0, 0, SRCCOPY);
         GdiFlush();
         const auto* pixel = static_cast<const DWORD*>(bits);
         ++frames;
-        bool seenTwice = false;
+        bool seenBroken = false;
         for (int ball = 1; ball <= pimbolo::kBallCount; ++ball) {
             const int left = lay::partFor(Role::Ball, ball).place.left;
             int first = -1, last = -1, drawn = 0;
@@ -560,12 +563,13 @@ void movedBallsLeaveTheirOldPlacesClean(const std::wstring& exe) {
                 ++drawn;
             }
             const int span = first < 0 ? 0 : last - first + 1;
-            if (span > height || drawn != span) {
-                seenTwice = true;
-                worst = std::max(worst, span);
+            if (span != height || drawn != span) {
+                seenBroken = true;
+                tallest = std::max(tallest, span);
+                shortest = std::min(shortest, drawn);
             }
         }
-        if (seenTwice) ++twice;
+        if (seenBroken) ++broken;
         Sleep(2);
     }
     SelectObject(memory, old);
@@ -574,8 +578,9 @@ void movedBallsLeaveTheirOldPlacesClean(const std::wstring& exe) {
     ReleaseDC(g.form, window);
     check(g.top(1) < lay::partFor(Role::Ball, 1).place.top - 100, "the balls rose while they were watched",
           number(g.top(1)));
-    check(frames > 100 && twice == 0, "no frame shows a moving ball in two places",
-          number(twice) + L" of " + number(frames) + L" frames, " + number(worst) + L" rows");
+    check(frames > 100 && broken == 0, "no frame shows a moving ball in two places or half drawn",
+          number(broken) + L" of " + number(frames) + L" frames, runs of " + number(shortest) + L" to " +
+              number(tallest) + L" rows");
     g.end();
 }
 
@@ -1009,13 +1014,22 @@ void hintsDrawTheirText() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    const bool plain = argc == 3 && std::wstring(argv[1]) == L"--plain-prefix";
-    if (argc != 2 && !plain) {
-        std::fprintf(stderr, "usage: driver [--plain-prefix] PIMBOLO.EXE\n");
+    std::vector<std::wstring> args(argv + 1, argv + argc);
+    const auto option = [&](const wchar_t* name, bool takesValue) -> std::optional<std::wstring> {
+        const auto at = std::find(args.begin(), args.end(), name);
+        if (at == args.end() || (takesValue && at + 1 == args.end())) return std::nullopt;
+        std::wstring value = takesValue ? *(at + 1) : name;
+        args.erase(at, at + (takesValue ? 2 : 1));
+        return value;
+    };
+    const bool plain = option(L"--plain-prefix", false).has_value();
+    const std::wstring only = option(L"--only", true).value_or(L"");
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: driver [--plain-prefix] [--only PART-OF-A-CASE-NAME] PIMBOLO.EXE\n");
         return 2;
     }
     wchar_t full[MAX_PATH];
-    GetFullPathNameW(argv[argc - 1], MAX_PATH, full, nullptr);
+    GetFullPathNameW(args[0].c_str(), MAX_PATH, full, nullptr);
     const std::wstring exe = full;
     std::vector<Case> cases;
     if (plain) {
@@ -1038,7 +1052,7 @@ int wmain(int argc, wchar_t** argv) {
             {"a game to its verdict box and the idle-ball warning", [&] { aGameToItsBoxes(exe); }},
             {"the close button ends a running game", [&] { closeButtonEndsARunningGame(exe); }},
             {"the box title follows the file name", [&] { titleFollowsTheFileName(exe); }},
-            {"moved balls leave their old places clean", [&] { movedBallsLeaveTheirOldPlacesClean(exe); }},
+            {"moving balls are whole in every frame", [&] { movedBallsAreWholeInEveryFrame(exe); }},
             {"the keys in every state of a game", [&] { keyTable(exe); }},
             {"a timer refused at Start stops the game", [] { timerRefused(RefusedAt::Start); }},
             {"a timer refused at the speed-up stops the game", [] { timerRefused(RefusedAt::SpeedUp); }},
@@ -1046,5 +1060,6 @@ int wmain(int argc, wchar_t** argv) {
             {"wholly on a screen too small for its place", [&] { wholeOnASmallScreen(exe); }},
         };
     }
+    std::erase_if(cases, [&](const Case& c) { return win32::widen(c.name).find(only) == std::wstring::npos; });
     return runCases(cases) ? 0 : 1;
 }
