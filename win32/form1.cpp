@@ -189,8 +189,10 @@ Focus Form1::platformFocus() const { return GetActiveWindow() == hwnd_ ? focused
 
 void Form1::giveFocus(Focus focus, pimbolo::FocusCause cause) {
     // A move by Tab shows the focus mark from now on, as the system's dialogs do.
-    if (cause != pimbolo::FocusCause::Game) {
+    if (cause != pimbolo::FocusCause::Game && !focusMarkShown_) {
+        focusMarkShown_ = true;
         SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+        InvalidateRect(focusedPart() == Focus::Form ? hwnd_ : button(focusedPart()), nullptr, FALSE);
     }
     if (GetActiveWindow() != hwnd_) return;
     SetFocus(focus == Focus::Form ? hwnd_ : button(focus));
@@ -216,6 +218,7 @@ LRESULT Form1::onMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (reinterpret_cast<HWND>(lParam) == button1_->handle()) game_.buttonClicked(Focus::Button1);
         if (reinterpret_cast<HWND>(lParam) == button2_->handle()) game_.buttonClicked(Focus::Button2);
         return 0;
+    case WM_NOTIFY: return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_TIMER:
         if (wParam == Timer1::kId && timer1_.isEnabled()) game_.tick();
         return 0;
@@ -242,6 +245,17 @@ LRESULT Form1::onMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     default: return DefWindowProcW(hwnd_, msg, wParam, lParam);
     }
+}
+
+// The buttons draw their focus mark only once the keyboard has moved the focus. The window's UI
+// state says so to a system that keeps one; skipping the mark's own drawing step says it to every
+// system (Wine's buttons draw it whatever the UI state).
+LRESULT Form1::onNotify(const NMHDR& header) {
+    if (header.code != NM_CUSTOMDRAW || (header.hwndFrom != button1_->handle() && header.hwndFrom != button2_->handle())) {
+        return 0;
+    }
+    const auto& draw = reinterpret_cast<const NMCUSTOMDRAW&>(header);
+    return draw.dwDrawStage == CDDS_PREPAINT && !focusMarkShown_ ? CDRF_SKIPPOSTPAINT : CDRF_DODEFAULT;
 }
 
 // The mouse stays the window's while a button is held, wherever the pointer goes, so that the

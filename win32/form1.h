@@ -59,6 +59,7 @@ private:
     void createParts();
     HWND makePart(const pimbolo::layout::Part& part);
     void keepOnScreen();
+    LRESULT onNotify(const NMHDR& header);
     void onButtonDown(pimbolo::MouseButton button, LPARAM lParam);
     void onButtonUp(pimbolo::MouseButton button, WPARAM wParam, LPARAM lParam);
     pimbolo::PointerEvent pointerEvent(pimbolo::MouseButton button, LPARAM lParam) const;
@@ -76,7 +77,8 @@ private:
     // constructor builds Timer1 again, once CreateWindowExW has made it.
     Timer1 timer1_;
     pimbolo::Game game_;
-    bool releasingCapture_ = false;  // the window lets the mouse go itself: no press is lost
+    bool releasingCapture_ = false;
+    bool focusMarkShown_ = false;  // the keyboard has moved the focus: the buttons show their mark  // the window lets the mouse go itself: no press is lost
     std::array<std::unique_ptr<Picture>, pimbolo::kBallCount> balls_;
     std::unique_ptr<Picture> image10_;
     std::unique_ptr<Label> label1_, label2_;

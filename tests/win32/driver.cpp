@@ -906,6 +906,104 @@ void aMovedBallIsDrawnAtOnce() {
           number(atNew) + L" pixels drawn at the new place, " + number(atOld) + L" at the old");
 }
 
+// A window's client pixels as the screen shows them once it has painted, row by row.
+std::vector<DWORD> clientPixels(HWND hwnd, int& width, int& height) {
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    width = rc.right;
+    height = rc.bottom;
+    std::vector<DWORD> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    HDC dc = GetDC(hwnd);
+    HDC memory = CreateCompatibleDC(dc);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP copy = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, copy);
+    BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* pixel = static_cast<const DWORD*>(bits);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = pixel[i] & 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(copy);
+    DeleteDC(memory);
+    ReleaseDC(hwnd, dc);
+    return pixels;
+}
+
+// Runs the window's messages, keys through its own translation as the program's loop does, until
+// the condition holds; false if it never did.
+bool pumpKeysUntil(win32::Form1& form, const std::function<bool()>& condition, int ms = 5000) {
+    const DWORD until = GetTickCount() + static_cast<DWORD>(ms);
+    MSG msg;
+    while (!condition()) {
+        if (GetTickCount() > until) return false;
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            continue;
+        }
+        if (form.translateKeys(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return true;
+}
+
+// No focus mark on Start when the window opens, before any key: the window's UI state hides it,
+// as the system's dialogs do until the keyboard is used. A Tab shows it from then on, so Shift+Tab
+// back to Start shows Start with its mark.
+void focusMarkOnlyOnceTheKeyboardIsUsed() {
+    forgetQuit();
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    win32::Form1::registerClasses(instance);
+    win32::Form1 form(instance, L"Driver");
+    form.show(SW_SHOWNORMAL);
+    SetForegroundWindow(form.handle());
+    const HWND start = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::StartButton)));
+    const HWND end = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::EndButton)));
+    check(pumpKeysUntil(form, [&] { return GetFocus() == start && GetForegroundWindow() == form.handle(); }),
+          "the window opens active with the focus on Start");
+    int width = 0, height = 0;
+    const std::vector<DWORD> atStartUp = clientPixels(start, width, height);
+    sendKey(Key::Tab);
+    check(pumpKeysUntil(form, [&] { return GetFocus() == end; }), "Tab moves the focus to End");
+    sendKey(Key::BackTab);
+    check(pumpKeysUntil(form, [&] { return GetFocus() == start; }), "Shift+Tab moves it back to Start");
+    const std::vector<DWORD> afterTab = clientPixels(start, width, height);
+    check(afterTab != atStartUp, "Start shows its focus mark after a Tab, and not before",
+          L"Start looks the same at start-up as with its mark shown");
+}
+
+// The lines of a label stand the layout's line pitch apart on the screen, whatever height the
+// face would give them: lines of one short stroke each make one run of ink rows per line.
+void labelLinesStandTheLinePitchApart() {
+    forgetQuit();
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    win32::Form1::registerClasses(instance);
+    win32::Form1 form(instance, L"Driver");
+    form.show(SW_SHOWNORMAL);
+    form.showLabelText(pimbolo::Label::Label2, "\u4e00\r\u4e00\r\u4e00\r\u4e00");  // 一, four times
+    const HWND label = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::InstructionsLabel)));
+    int width = 0, height = 0;
+    const std::vector<DWORD> pixels = clientPixels(label, width, height);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const DWORD background = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+    std::vector<int> tops;
+    bool inked = false;
+    for (int y = 0; y < height; ++y) {
+        bool any = false;
+        for (int x = 0; x < width; ++x) any = any || pixels[static_cast<std::size_t>(y * width + x)] != background;
+        if (any && !inked) tops.push_back(y);
+        inked = any;
+    }
+    std::wstring seen;
+    for (const int top : tops) seen += number(top) + L" ";
+    bool even = tops.size() == 4;
+    for (std::size_t i = 1; even && i < tops.size(); ++i) even = tops[i] - tops[i - 1] == lay::kForm1.linePixels;
+    check(even, "four lines, each its line pitch below the last", L"lines' ink from rows " + seen);
+}
+
 // Every character the game shows, its fixed captions and hints included.
 std::wstring everyGameText() {
     std::wstring shown;
@@ -1049,6 +1147,8 @@ int wmain(int argc, wchar_t** argv) {
             {"a ball's edges take the click, the pixels beside them do not", [&] { aBallsEdgesTakeTheClick(exe); }},
             {"Space presses on release, Return at once", [&] { spaceClicksOnReleaseReturnOnPress(exe); }},
             {"a moved ball is drawn at once", aMovedBallIsDrawnAtOnce},
+            {"no focus mark until the keyboard is used", focusMarkOnlyOnceTheKeyboardIsUsed},
+            {"a label's lines stand the line pitch apart", labelLinesStandTheLinePitchApart},
             {"a game to its verdict box and the idle-ball warning", [&] { aGameToItsBoxes(exe); }},
             {"the close button ends a running game", [&] { closeButtonEndsARunningGame(exe); }},
             {"the box title follows the file name", [&] { titleFollowsTheFileName(exe); }},
