@@ -127,10 +127,13 @@ struct Game {
         press(Role::StartButton);
         check(waitFor([&] { return !IsWindowEnabled(part(Role::StartButton)); }), "Start disables itself");
     }
-    HWND focus() const {
+    HWND focus() const { return gui().hwndFocus; }
+    HWND capture() const { return gui().hwndCapture; }
+    GUITHREADINFO gui() const {
         GUITHREADINFO gui{};
         gui.cbSize = sizeof gui;
-        return GetGUIThreadInfo(process.dwThreadId, &gui) ? gui.hwndFocus : nullptr;
+        if (!GetGUIThreadInfo(process.dwThreadId, &gui)) gui = {};
+        return gui;
     }
     bool running() const { return WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT; }
     std::wstring count() const { return textOf(part(Role::CountLabel)); }
@@ -376,6 +379,7 @@ void mouseStepsOnABall(const std::wstring& exe) {
         bool launches;
     };
     const DWORD down = MOUSEEVENTF_LEFTDOWN, up = MOUSEEVENTF_LEFTUP;
+    const DWORD takeTheMouse = ~DWORD{0};  // the system takes the mouse from the window (WM_CANCELMODE)
     const Row rows[] = {
         {"press off a ball and release on it", {{0, down}, {4, up}}, false},
         {"press on a ball, leave it and release", {{4, down}, {0, up}}, false},
@@ -383,6 +387,7 @@ void mouseStepsOnABall(const std::wstring& exe) {
          {{4, down}, {0, up}, {-1, down}, {4, up}},
          false},
         {"press on a ball, leave it, come back and release", {{4, down}, {0, 0}, {4, up}}, true},
+        {"press on a ball, the system takes the mouse, release on it", {{4, down}, {4, takeTheMouse}, {4, up}}, false},
     };
     const lay::Rect& first = lay::partFor(Role::Ball, 1).place;
     const POINT off{first.left / 2, first.top + first.height / 2};
@@ -392,7 +397,11 @@ void mouseStepsOnABall(const std::wstring& exe) {
         g.startAGame();
         for (const Step& step : row.steps) {
             const POINT at = step.ball == 0 ? off : step.ball < 0 ? POINT{off.x, off.y - 40} : centreOf(step.ball);
-            if (step.button == 0) {
+            if (step.button == takeTheMouse) {
+                check(waitFor([&] { return g.capture() == g.form; }), "a press on a ball gives the window the mouse");
+                PostMessageW(g.form, WM_CANCELMODE, 0, 0);
+                check(waitFor([&] { return g.capture() == nullptr; }), "WM_CANCELMODE takes the mouse from the window");
+            } else if (step.button == 0) {
                 sendMouse(onScreen(g, at), {});
             } else {
                 sendMouse(onScreen(g, at), {step.button});
@@ -445,8 +454,14 @@ void spaceClicksOnReleaseReturnOnPress(const std::wstring& exe) {
         waitFor([&] { return g.focus() == g.part(Role::StartButton); });
         const HWND start = g.part(Role::StartButton);
         sendKey(key, Stroke::Press);
-        Sleep(300);
-        check((IsWindowEnabled(start) == FALSE) == (key == Key::Return), "pressing the key alone", name);
+        // Held down, Space shows Start pushed and Return has pressed it already.
+        if (key == Key::Space) {
+            check(waitFor([&] { return (SendMessageW(start, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; }),
+                  "pressing the key alone shows Start pushed", name);
+            check(IsWindowEnabled(start) != FALSE, "pressing the key alone starts nothing", name);
+        } else {
+            check(waitFor([&] { return !IsWindowEnabled(start); }), "pressing the key alone starts the game", name);
+        }
         sendKey(key, Stroke::Release);
         check(waitFor([&] { return !IsWindowEnabled(start); }), "the key let go has started the game", name);
         g.end();
@@ -743,6 +758,16 @@ void twiceAsLargeAt192Dpi(const std::wstring& exe) {
     crisp = crisp && GetPixel(dc, x + 32, y + 32) == RGB(0, 0, 255);
     ReleaseDC(g.form, dc);
     check(crisp, "the ball's pixels are crisp 2x2 blocks");
+    // The real mouse on device pixels: the column right of ball 3 is no ball, ball 2's last is.
+    g.startAGame();
+    const RECT ball2 = g.place(g.ball(2)), ball3 = g.place(g.ball(3));
+    const int row = (ball2.top + ball2.bottom) / 2;
+    mouseClick(g, {ball3.right, row});
+    mouseClick(g, {ball2.right - 1, row});
+    check(waitFor([&] { return g.top(2) < ball2.top; }), "a real click on ball 2's last device column launches it",
+          number(ball2.right - 1) + L"," + number(row));
+    check(g.top(3) == ball3.top, "a real click on the device column right of ball 3 launches nothing",
+          number(ball3.right) + L"," + number(row));
     g.press(Role::StartButton);
     g.click(1);
     g.click(1);
