@@ -233,10 +233,13 @@ void sendMouse(POINT at, std::initializer_list<DWORD> buttons) {
     input[0].mi.dx = normalised(at.x, GetSystemMetrics(SM_CXSCREEN));
     input[0].mi.dy = normalised(at.y, GetSystemMetrics(SM_CYSCREEN));
     input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    // Every button event carries the point too: Wine may move its pointer back to where an earlier
+    // X motion event had it between the move and the press, so that a press without a point of its
+    // own would land on the pixel of the case before (one row or column beside this one).
     std::size_t i = 1;
     for (DWORD b : buttons) {
-        input[i].type = INPUT_MOUSE;
-        input[i++].mi.dwFlags = b;
+        input[i] = input[0];
+        input[i++].mi.dwFlags = b | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     }
     SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
     Sleep(30);
@@ -349,6 +352,17 @@ POINT centreOf(int ball) {
     return {place.left + place.width / 2, place.top + place.height / 2};
 }
 
+// Whether the real mouse's steps so far launched the ball, told without waiting for a time to pass:
+// a real click on ball 9 follows them in the same queue, so by the tick that moves ball 9 they have
+// all been handled, and a ball they launched has moved in that tick too.
+bool launchedBeforeTheNextClick(const Game& g, int ball) {
+    const int rest = lay::partFor(Role::Ball, ball).place.top;
+    const int lastRest = lay::partFor(Role::Ball, pimbolo::kBallCount).place.top;
+    mouseClick(g, centreOf(pimbolo::kBallCount));
+    check(waitFor([&] { return g.top(pimbolo::kBallCount) < lastRest; }, 20000), "a real click launches ball 9");
+    return g.top(ball) < rest;
+}
+
 // One check that the real mouse reaches the click rule (the rule's own table is the core's): a
 // click on a see-through corner launches the ball, and a quick double-click on another counts once.
 void realMouseReachesTheClickRule(const std::wstring& exe) {
@@ -407,9 +421,7 @@ void mouseStepsOnABall(const std::wstring& exe) {
                 sendMouse(onScreen(g, at), {step.button});
             }
         }
-        const int rest = lay::partFor(Role::Ball, 4).place.top;
-        const bool launched = waitFor([&] { return g.top(4) < rest; }, 1500);
-        check(launched == row.launches, row.name, number(g.top(4)));
+        check(launchedBeforeTheNextClick(g, 4) == row.launches, row.name, number(g.top(4)));
         g.end();
     }
 }
@@ -439,8 +451,7 @@ void aBallsEdgesTakeTheClick(const std::wstring& exe) {
         if (g.form == nullptr) return;
         g.startAGame();
         mouseClick(g, row.at);
-        const bool launched = waitFor([&] { return g.top(2) < place.top; }, 1500);
-        check(launched == row.launches, row.name, number(row.at.x) + L"," + number(row.at.y));
+        check(launchedBeforeTheNextClick(g, 2) == row.launches, row.name, number(row.at.x) + L"," + number(row.at.y));
         g.end();
     }
 }
