@@ -421,7 +421,8 @@ void mouseStepsOnABall(const std::wstring& exe) {
                 sendMouse(onScreen(g, at), {step.button});
             }
         }
-        check(launchedBeforeTheNextClick(g, 4) == row.launches, row.name, number(g.top(4)));
+        const bool launched = launchedBeforeTheNextClick(g, 4);
+        check(launched == row.launches, row.name, L"ball 4 at " + number(g.top(4)));
         g.end();
     }
 }
@@ -451,7 +452,8 @@ void aBallsEdgesTakeTheClick(const std::wstring& exe) {
         if (g.form == nullptr) return;
         g.startAGame();
         mouseClick(g, row.at);
-        check(launchedBeforeTheNextClick(g, 2) == row.launches, row.name, number(row.at.x) + L"," + number(row.at.y));
+        const bool launched = launchedBeforeTheNextClick(g, 2);
+        check(launched == row.launches, row.name, number(row.at.x) + L"," + number(row.at.y));
         g.end();
     }
 }
