@@ -120,7 +120,15 @@ struct Game {
     // its release on the ball where it stands now, each click a few pixels beside the last so
     // that two quick ones are two clicks, not a double-click.
     mutable bool besideLast = false;
-    void click(int ballNumber) const { postClick(form, place(ball(ballNumber)), besideLast); }
+    void click(int ballNumber) const { clicks({ballNumber}); }
+    // Clicks as a fast player makes them between two ticks: the program's thread is held while they
+    // are posted, so that no tick moves a ball between reading its place and the click landing
+    // there, however busy the machine.
+    void clicks(std::initializer_list<int> balls) const {
+        SuspendThread(process.hThread);
+        for (const int n : balls) postClick(form, place(ball(n)), besideLast);
+        ResumeThread(process.hThread);
+    }
     void press(Role button) const { PostMessageW(part(button), BM_CLICK, 0, 0); }
     // Presses Start and checks that the game runs: Start disables itself.
     void startAGame() const {
@@ -487,10 +495,7 @@ void aGameToItsBoxes(const std::wstring& exe) {
     if (g.form == nullptr) return;
     g.startAGame();
     check(!IsWindowVisible(g.part(Role::InstructionsLabel)), "Start hides the instructions");
-    g.click(5);
-    g.click(5);  // up, then down again: it falls past the limit within five ticks
-    g.click(1);
-    g.click(1);
+    g.clicks({5, 5, 1, 1});  // up, then down again: they fall past the limit within five ticks
     HWND box = g.waitForBox();
     check(box != nullptr, "a fall ends the game with a box");
     if (box != nullptr) {
@@ -510,7 +515,7 @@ void aGameToItsBoxes(const std::wstring& exe) {
     check(g.count() == countShown(4), "the count of the last tick stays", g.count());
 
     g.startAGame();
-    for (int i = 0; i < 21; ++i) g.click(1);
+    g.clicks({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     box = g.waitForBox();
     check(box != nullptr, "21 clicks with idle balls stop the game");
     if (box != nullptr) {
@@ -539,8 +544,7 @@ void titleFollowsTheFileName(const std::wstring& exe) {
     Game g = start(copy);
     if (g.form != nullptr) {
         g.press(Role::StartButton);
-        g.click(1);
-        g.click(1);
+        g.clicks({1, 1});
         const HWND box = g.waitForBox();
         check(box != nullptr && view(box).caption == L"Zorro", "a copy named ZORRO.Game.exe titles its boxes Zorro",
               box ? view(box).caption : L"no box");
@@ -558,7 +562,7 @@ void movedBallsAreWholeInEveryFrame(const std::wstring& exe) {
     Game g = start(exe);
     if (g.form == nullptr) return;
     g.startAGame();
-    for (int ball = 1; ball <= pimbolo::kBallCount; ++ball) g.click(ball);
+    g.clicks({1, 2, 3, 4, 5, 6, 7, 8, 9});
     const lay::Part& last = lay::partFor(Role::Ball, pimbolo::kBallCount);
     const int width = last.place.left + last.place.width, height = last.place.height;
     const int rows = lay::partFor(Role::FloorBar).place.top;  // above it, only balls stand in their columns
@@ -571,12 +575,30 @@ void movedBallsAreWholeInEveryFrame(const std::wstring& exe) {
     HGDIOBJ old = SelectObject(memory, strip);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const DWORD background = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+    const auto* pixel = static_cast<const DWORD*>(bits);
+    const auto readFrame = [&] {
+        BitBlt(memory, 0, 0, width, rows, window, 0, 0, SRCCOPY);
+        GdiFlush();
+    };
+    // Frames count from the first that shows the instructions gone: Start hid them, and on a busy
+    // machine their place may be repainted a while after.
+    const lay::Rect& instructions = lay::partFor(Role::InstructionsLabel).place;
+    check(waitFor(
+              [&] {
+                  readFrame();
+                  for (int y = instructions.top; y < instructions.top + instructions.height; ++y) {
+                      for (int x = 0; x < width; ++x) {
+                          if ((pixel[y * width + x] & 0xFFFFFF) != background) return false;
+                      }
+                  }
+                  return true;
+              },
+              20000),
+          "the instructions are gone from the screen once the game runs");
     int frames = 0, broken = 0, tallest = 0, shortest = height;
     const DWORD until = GetTickCount() + 3000;  // the balls rise for four seconds
     while (GetTickCount() < until) {
-        BitBlt(memory, 0, 0, width, rows, window, 0, 0, SRCCOPY);
-        GdiFlush();
-        const auto* pixel = static_cast<const DWORD*>(bits);
+        readFrame();
         ++frames;
         bool seenBroken = false;
         for (int ball = 1; ball <= pimbolo::kBallCount; ++ball) {
@@ -666,8 +688,7 @@ bool reach(Game& g, State state) {
     sendKey(Key::Space);
     if (!waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); })) return false;
     if (state == State::Running) return true;
-    g.click(5);
-    g.click(5);
+    g.clicks({5, 5});
     const HWND box = g.waitForBox();
     if (box == nullptr) return false;
     if (state == State::BoxOpen) return true;
@@ -782,8 +803,7 @@ void twiceAsLargeAt192Dpi(const std::wstring& exe) {
     check(g.top(3) == ball3.top, "a real click on the device column right of ball 3 launches nothing",
           number(ball3.right) + L"," + number(row));
     g.press(Role::StartButton);
-    g.click(1);
-    g.click(1);
+    g.clicks({1, 1});
     const HWND box = g.waitForBox();
     check(box != nullptr && view(box).onScreen, "the verdict box is wholly on the screen");
     g.end();
