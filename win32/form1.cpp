@@ -3,17 +3,20 @@
 
 #include <commctrl.h>
 
+#include <windowsx.h>
+
 #include <optional>
 
 #include "messagebox.h"
 #include "parts.h"
-#include "pimbolo/dispatch.h"
+#include "pimbolo/pointer.h"
 #include "resources.h"
 #include "wtext.h"
 
 namespace lay = pimbolo::layout;
 using pimbolo::Focus;
 using pimbolo::Key;
+using pimbolo::MouseButton;
 
 namespace win32 {
 namespace {
@@ -44,6 +47,19 @@ std::optional<pimbolo::KeyPress> keyOf(const MSG& msg) {
 
 std::size_t index(int ball) { return static_cast<std::size_t>(ball - 1); }
 
+// The buttons a mouse message says are held now.
+unsigned heldButtons(WPARAM wParam) {
+    return ((wParam & MK_LBUTTON) ? pimbolo::kLeftBit : 0u) | ((wParam & MK_MBUTTON) ? pimbolo::kMiddleBit : 0u) |
+           ((wParam & MK_RBUTTON) ? pimbolo::kRightBit : 0u);
+}
+
+RECT placeIn(HWND parent, HWND child) {
+    RECT at;
+    GetWindowRect(child, &at);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&at), 2);
+    return at;
+}
+
 int screenDpi() {
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -63,11 +79,15 @@ bool Form1::registerClasses(HINSTANCE instance) {
     form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     form.lpszClassName = kFormClass;
-    return RegisterClassExW(&form) != 0 && Picture::registerClass(instance);
+    return RegisterClassExW(&form) != 0 && Picture::registerClass(instance) && Label::registerClass(instance);
 }
 
-Form1::Form1(HINSTANCE instance, std::wstring applicationTitle)
-    : dpi_(screenDpi()), title_(std::move(applicationTitle)) {
+Form1::Form1(HINSTANCE instance, std::wstring applicationTitle, WindowTimers& timers)
+    : dpi_(screenDpi()),
+      scale_(dpi_ / 96.0),
+      title_(std::move(applicationTitle)),
+      timer1_(nullptr, lay::kTimer1.intervalMs, timers),
+      game_(*this, static_cast<double>(GetDoubleClickTime())) {
     RECT outer{0, 0, scaled(lay::kForm1.clientWidth), scaled(lay::kForm1.clientHeight)};
     AdjustWindowRectEx(&outer, kFormStyle, FALSE, 0);
     const HWND made = CreateWindowExW(0, kFormClass, widen(lay::kForm1.caption).c_str(), kFormStyle,
@@ -78,11 +98,14 @@ Form1::Form1(HINSTANCE instance, std::wstring applicationTitle)
         hwnd_ = nullptr;
         return;
     }
-    timer1_ = Timer1(hwnd_, lay::kTimer1.intervalMs);
+    timer1_ = Timer1(hwnd_, lay::kTimer1.intervalMs, timers);
+    game_.setScale(scale_);
     font_ = gameFont(scaled(lay::kForm1.fontPixels));
     createParts();
+    // As on the game's home desktop, no focus mark until the keyboard is used: a Tab shows it.
+    SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
     keepOnScreen();
-    rules_.FormCreate();
+    game_.FormCreate();
 }
 
 Form1::~Form1() {
@@ -110,17 +133,10 @@ void Form1::createParts() {
     SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(hintFont_), FALSE);
 }
 
-// Wired by role: each ball's picture calls its own click handler.
+// Found by role; the mouse over a picture is the window's, which asks the game what is under it.
 HWND Form1::makePart(const lay::Part& part) {
     switch (part.role) {
-    case lay::Role::Ball: {
-        auto& ball = balls_[index(part.ball)];
-        ball = std::make_unique<Picture>(hwnd_, part, dpi_);
-        tops_[index(part.ball)] = part.place.top;
-        const pimbolo::TForm1::Handler click = pimbolo::TForm1::imageClickHandler(part.ball);
-        ball->onClick([this, click] { run([this, click] { (rules_.*click)(); }); });
-        return ball->handle();
-    }
+    case lay::Role::Ball: return (balls_[index(part.ball)] = std::make_unique<Picture>(hwnd_, part, dpi_))->handle();
     case lay::Role::FloorBar: return (image10_ = std::make_unique<Picture>(hwnd_, part, dpi_))->handle();
     case lay::Role::CountLabel: return (label1_ = std::make_unique<Label>(hwnd_, part, dpi_, font_))->handle();
     case lay::Role::InstructionsLabel: return (label2_ = std::make_unique<Label>(hwnd_, part, dpi_, font_))->handle();
@@ -145,29 +161,17 @@ void Form1::keepOnScreen() {
 void Form1::show(int showCommand) {
     ShowWindow(hwnd_, showCommand);
     UpdateWindow(hwnd_);
-    giveFocus(midend_.focus());
+    giveFocus(game_.focus(), pimbolo::FocusCause::Game);
 }
 
-void Form1::Button2Click() { DestroyWindow(hwnd_); }  // closing the window ends the program
+void Form1::closeWindow() { DestroyWindow(hwnd_); }  // closing the window ends the program
 
-// Space, Enter and Tab, on the window and on its buttons, do what the midend says rather than what
+// Space, Enter and Tab, on the window and on its buttons, do what the game says rather than what
 // the system's dialog keys would.
 bool Form1::translateKeys(MSG& msg) {
     if (msg.hwnd != hwnd_ && GetParent(msg.hwnd) != hwnd_) return false;
     const std::optional<pimbolo::KeyPress> press = keyOf(msg);
-    if (!press) return false;
-    const pimbolo::KeyOutcome outcome = midend_.key(*press);
-    switch (outcome.action) {
-    case pimbolo::KeyOutcome::Action::Nothing: break;
-    case pimbolo::KeyOutcome::Action::MoveFocus:
-        // A move by Tab shows the focus mark from now on, as the system's dialogs do.
-        SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
-        giveFocus(outcome.target);
-        break;
-    case pimbolo::KeyOutcome::Action::PressOnRelease: return false;
-    case pimbolo::KeyOutcome::Action::Press: SendMessageW(button(outcome.target), BM_CLICK, 0, 0); break;
-    }
-    return true;
+    return press && game_.key(*press);
 }
 
 HWND Form1::button(Focus focus) const { return (focus == Focus::Button1 ? button1_ : button2_)->handle(); }
@@ -179,17 +183,25 @@ Focus Form1::focusedPart() const {
     return Focus::Form;
 }
 
-// A plain window does not keep its focus while another window is active; the midend remembers it
+// A plain window does not keep its focus while another window is active; the game remembers it
 // and the window gives it back on activation (WM_ACTIVATE).
-Focus Form1::platformFocus() const { return GetActiveWindow() == hwnd_ ? focusedPart() : midend_.focus(); }
+Focus Form1::platformFocus() const { return GetActiveWindow() == hwnd_ ? focusedPart() : game_.focus(); }
 
-void Form1::giveFocus(Focus focus) {
-    midend_.focusOn(focus);
+void Form1::giveFocus(Focus focus, pimbolo::FocusCause cause) {
+    // A move by Tab shows the focus mark from now on, as the system's dialogs do.
+    if (cause != pimbolo::FocusCause::Game && !focusMarkShown_) {
+        focusMarkShown_ = true;
+        SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+        InvalidateRect(focusedPart() == Focus::Form ? hwnd_ : button(focusedPart()), nullptr, FALSE);
+    }
     if (GetActiveWindow() != hwnd_) return;
     SetFocus(focus == Focus::Form ? hwnd_ : button(focus));
 }
 
 void Form1::enableButton(Focus focus, bool enabled) { EnableWindow(button(focus), enabled ? TRUE : FALSE); }
+
+// The system's own press: the button shows it and reports it as a click (WM_COMMAND).
+void Form1::clickButton(Focus focus) { SendMessageW(button(focus), BM_CLICK, 0, 0); }
 
 LRESULT CALLBACK Form1::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Form1* form = windowOwner<Form1>(hwnd, msg, lParam);
@@ -203,25 +215,30 @@ LRESULT Form1::onMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_COMMAND:
         if (HIWORD(wParam) != BN_CLICKED) return 0;
-        if (reinterpret_cast<HWND>(lParam) == button1_->handle()) run([this] { rules_.Button1Click(); });
-        if (reinterpret_cast<HWND>(lParam) == button2_->handle()) run([this] { Button2Click(); });
+        if (reinterpret_cast<HWND>(lParam) == button1_->handle()) game_.buttonClicked(Focus::Button1);
+        if (reinterpret_cast<HWND>(lParam) == button2_->handle()) game_.buttonClicked(Focus::Button2);
         return 0;
+    case WM_NOTIFY: return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_TIMER:
-        if (wParam == Timer1::kId && timer1_.isEnabled()) run([this] { rules_.Timer1Timer(); });
+        if (wParam == Timer1::kId && timer1_.isEnabled()) game_.tick();
+        return 0;
+    case WM_LBUTTONDOWN: onButtonDown(MouseButton::Left, lParam); return 0;
+    case WM_MBUTTONDOWN: onButtonDown(MouseButton::Middle, lParam); return 0;
+    case WM_RBUTTONDOWN: onButtonDown(MouseButton::Right, lParam); return 0;
+    case WM_LBUTTONUP: onButtonUp(MouseButton::Left, wParam, lParam); return 0;
+    case WM_MBUTTONUP: onButtonUp(MouseButton::Middle, wParam, lParam); return 0;
+    case WM_RBUTTONUP: onButtonUp(MouseButton::Right, wParam, lParam); return 0;
+    case WM_MOUSEMOVE: game_.pointerMove(pointerEvent(MouseButton::Left, lParam), heldButtons(wParam)); return 0;
+    case WM_CAPTURECHANGED:
+        if (!releasingCapture_) game_.captureLost();
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
-            midend_.focusOn(focusedPart());
+            game_.focusOn(focusedPart());
         } else {
-            giveFocus(midend_.focus());
+            giveFocus(game_.focus(), pimbolo::FocusCause::Game);
         }
         return 0;
-    case WM_CTLCOLORSTATIC: {
-        const auto dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    }
     case WM_DESTROY:
         KillTimer(hwnd_, Timer1::kId);
         PostQuitMessage(0);
@@ -230,27 +247,98 @@ LRESULT Form1::onMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-// An error ends the handler that raised it, the rules stop the game it broke, and the player
-// reads the error's text in an error box; the message loop goes on.
-template <typename Handler>
-void Form1::run(Handler&& handler) {
-    if (const std::optional<std::string> error = pimbolo::dispatch(*this, handler)) showBox(*error, MB_ICONERROR);
+// The buttons draw their focus mark only once the keyboard has moved the focus. The window's UI
+// state says so to a system that keeps one; skipping the mark's own drawing step says it to every
+// system (Wine's buttons draw it whatever the UI state).
+LRESULT Form1::onNotify(const NMHDR& header) {
+    if (header.code != NM_CUSTOMDRAW || (header.hwndFrom != button1_->handle() && header.hwndFrom != button2_->handle())) {
+        return 0;
+    }
+    const auto& draw = reinterpret_cast<const NMCUSTOMDRAW&>(header);
+    return draw.dwDrawStage == CDDS_PREPAINT && !focusMarkShown_ ? CDRF_SKIPPOSTPAINT : CDRF_DODEFAULT;
 }
 
-void Form1::showBox(std::string_view text, UINT icon) {
-    midend_.aroundBox([&] { showModalMessage(hwnd_, title_, text, icon); });
+// The mouse stays the window's while a button is held, wherever the pointer goes, so that the
+// release comes here too.
+void Form1::onButtonDown(MouseButton button, LPARAM lParam) {
+    if (GetCapture() != hwnd_) SetCapture(hwnd_);
+    game_.pointerPress(pointerEvent(button, lParam));
 }
 
-int Form1::ballTop(int ball) const { return tops_[index(ball)]; }
-
-void Form1::setBallTop(int ball, int top) {
-    tops_[index(ball)] = top;
-    balls_[index(ball)]->moveTo(scaled(top));
+void Form1::onButtonUp(MouseButton button, WPARAM wParam, LPARAM lParam) {
+    if (heldButtons(wParam) == pimbolo::kNoButton && GetCapture() == hwnd_) {
+        releasingCapture_ = true;
+        ReleaseCapture();
+        releasingCapture_ = false;
+    }
+    game_.pointerRelease(pointerEvent(button, lParam));
 }
 
-void Form1::setButton1Enabled(bool enabled) { midend_.setEnabled(Focus::Button1, enabled); }
-void Form1::enableButton2() { midend_.setEnabled(Focus::Button2, true); }
+// The message's point in the window's device pixels, and its own time.
+pimbolo::PointerEvent Form1::pointerEvent(MouseButton button, LPARAM lParam) const {
+    return {button,
+            {GET_X_LPARAM(lParam) / scale_, GET_Y_LPARAM(lParam) / scale_},
+            static_cast<double>(static_cast<DWORD>(GetMessageTime())),
+            pimbolo::PointerKind::Mouse,
+            0};
+}
 
-void Form1::showMessage(std::string_view text) { showBox(text, 0); }
+void Form1::showBox(pimbolo::BoxKind kind, std::string_view text) {
+    showModalMessage(hwnd_, title_, text, kind == pimbolo::BoxKind::Error ? MB_ICONERROR : 0);
+}
+
+// The ball stands on the device pixels the game's hit test has it on.
+void Form1::drawBall(int ball, int top) {
+    Picture& picture = *balls_[index(ball)];
+    const RECT before = picture.place();
+    picture.moveTo(pimbolo::toDevicePixels(top, scale_));
+    const RECT after = picture.place();
+    RECT both;
+    UnionRect(&both, &before, &after);
+    paintAtOnce(both);
+}
+
+// The place a ball left and the place it now covers are composed in memory, pictures in the table's
+// order, and put on the screen in one copy: a screen that shows the window's erase and the ball's
+// paint as they happen would otherwise show the ball half drawn.
+void Form1::paintAtOnce(const RECT& area) {
+    RECT client, shown;
+    GetClientRect(hwnd_, &client);
+    if (!IntersectRect(&shown, &area, &client)) return;
+    // A label or a button over the place draws itself: the window repaints the place the usual way.
+    for (const HWND other : {label1_->handle(), label2_->handle(), button1_->handle(), button2_->handle()}) {
+        const RECT at = placeIn(hwnd_, other);
+        RECT overlap;
+        if (IsWindowVisible(other) && IntersectRect(&overlap, &at, &shown)) {
+            RedrawWindow(hwnd_, &shown, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            return;
+        }
+    }
+    const int width = shown.right - shown.left, height = shown.bottom - shown.top;
+    HDC screen = GetDCEx(hwnd_, nullptr, DCX_CACHE);  // over the pictures' own windows
+    HDC buffer = CreateCompatibleDC(screen);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ oldCanvas = SelectObject(buffer, canvas);
+    const RECT whole{0, 0, width, height};
+    FillRect(buffer, &whole, GetSysColorBrush(COLOR_BTNFACE));
+    const auto draw = [&](const Picture& picture) {
+        const RECT at = picture.place();
+        RECT overlap;
+        if (IntersectRect(&overlap, &at, &shown)) picture.drawInto(buffer, at.left - shown.left, at.top - shown.top);
+    };
+    for (const auto& ball : balls_) draw(*ball);
+    draw(*image10_);
+    BitBlt(screen, shown.left, shown.top, width, height, buffer, 0, 0, SRCCOPY);
+    SelectObject(buffer, oldCanvas);
+    DeleteObject(canvas);
+    DeleteDC(buffer);
+    ReleaseDC(hwnd_, screen);
+    // Drawn whole: nothing of the place is left for a later paint.
+    RedrawWindow(hwnd_, &shown, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+}
+
+void Form1::showLabelText(pimbolo::Label label, std::string_view text) {
+    (label == pimbolo::Label::Label1 ? label1_ : label2_)->setCaption(text);
+}
 
 }  // namespace win32

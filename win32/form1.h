@@ -1,5 +1,6 @@
 // form1.h: Form1, the game's one window on the plain Win32 API: built from the layout table, it
-// carries out the rules' window operations and passes clicks, keys and ticks to the rules.
+// turns the system's mouse, key, focus and timer messages into the game's events and draws what
+// the game says.
 #pragma once
 
 #include <windows.h>
@@ -11,9 +12,8 @@
 #include "label.h"
 #include "picture.h"
 #include "pimbolo/form1_layout.h"
-#include "pimbolo/game_window.h"
-#include "pimbolo/midend.h"
-#include "pimbolo/tform1.h"
+#include "pimbolo/front_end.h"
+#include "pimbolo/game.h"
 #include "pushbutton.h"
 #include "timer1.h"
 
@@ -21,11 +21,12 @@ namespace win32 {
 
 inline constexpr wchar_t kFormClass[] = L"TForm1";
 
-class Form1 final : public pimbolo::GameWindow, private pimbolo::FocusWindow {
+class Form1 final : public pimbolo::FrontEnd {
 public:
     static bool registerClasses(HINSTANCE instance);
-    // Check created() before use: with no display there is no window to build.
-    Form1(HINSTANCE instance, std::wstring applicationTitle);
+    // Check created() before use: with no display there is no window to build. timers: the
+    // system's, unless a test plays a system that has none to give.
+    Form1(HINSTANCE instance, std::wstring applicationTitle, WindowTimers& timers = systemTimers());
     ~Form1() override;
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
@@ -36,21 +37,21 @@ public:
     void show(int showCommand);
     // The keys of the window and its buttons; true when the message was the game's to handle.
     bool translateKeys(MSG& msg);
+    const pimbolo::Game& game() const { return game_; }
 
-    int ballTop(int ball) const override;
-    void setBallTop(int ball, int top) override;
-    void setButton1Enabled(bool enabled) override;
-    void enableButton2() override;
+    // What the game asks of the window.
+    void drawBall(int ball, int top) override;
+    void showLabelText(pimbolo::Label label, std::string_view text) override;
+    void hideLabel2() override { label2_->hide(); }
+    void enableButton(pimbolo::Focus button, bool enabled) override;
+    pimbolo::Focus platformFocus() const override;
+    void giveFocus(pimbolo::Focus focus, pimbolo::FocusCause cause) override;
+    void clickButton(pimbolo::Focus button) override;
     void setTimer1Enabled(bool enabled) override { timer1_.setEnabled(enabled); }
     void setTimer1Interval(int milliseconds) override { timer1_.setInterval(milliseconds); }
     bool timer1Enabled() const override { return timer1_.isEnabled(); }
-    void setLabel1Text(std::string_view text) override { label1_->setCaption(text); }
-    void setLabel2Text(std::string_view text) override { label2_->setCaption(text); }
-    void hideLabel2() override { label2_->hide(); }
-    void showMessage(std::string_view text) override;
-
-    const pimbolo::TForm1& rules() const { return rules_; }
-    Timer1& timer1() { return timer1_; }
+    void showBox(pimbolo::BoxKind kind, std::string_view text) override;
+    void closeWindow() override;
 
 private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -58,31 +59,27 @@ private:
     void createParts();
     HWND makePart(const pimbolo::layout::Part& part);
     void keepOnScreen();
-    void Button2Click();
-    // Runs one event's handler through the rules' dispatch.
-    template <typename Handler>
-    void run(Handler&& handler);
-    void showBox(std::string_view text, UINT icon);
+    LRESULT onNotify(const NMHDR& header);
+    void onButtonDown(pimbolo::MouseButton button, LPARAM lParam);
+    void onButtonUp(pimbolo::MouseButton button, WPARAM wParam, LPARAM lParam);
+    pimbolo::PointerEvent pointerEvent(pimbolo::MouseButton button, LPARAM lParam) const;
+    void paintAtOnce(const RECT& area);
     pimbolo::Focus focusedPart() const;
-    pimbolo::Focus platformFocus() const override;
-    void giveFocus(pimbolo::Focus focus) override;
-    void enableButton(pimbolo::Focus button, bool enabled) override;
     HWND button(pimbolo::Focus focus) const;
     int scaled(int pixels) const;
 
     HWND hwnd_ = nullptr;
     DWORD creationError_ = 0;
     int dpi_ = 96;
+    double scale_ = 1;  // device pixels per layout pixel
     std::wstring title_;
-    pimbolo::TForm1 rules_{*this};
-    pimbolo::Midend midend_{*this};
     // Built here without its window, which does not exist yet: SetTimer needs the window, so the
     // constructor builds Timer1 again, once CreateWindowExW has made it.
-    Timer1 timer1_{nullptr, pimbolo::layout::kTimer1.intervalMs};
+    Timer1 timer1_;
+    pimbolo::Game game_;
+    bool releasingCapture_ = false;
+    bool focusMarkShown_ = false;  // the keyboard has moved the focus: the buttons show their mark  // the window lets the mouse go itself: no press is lost
     std::array<std::unique_ptr<Picture>, pimbolo::kBallCount> balls_;
-    // The rules' tops, in layout pixels. The windows stand at the scaled tops, which on a 120 or
-    // 144 dpi screen are rounded and cannot be turned back into the rules' exact values.
-    std::array<int, pimbolo::kBallCount> tops_{};
     std::unique_ptr<Picture> image10_;
     std::unique_ptr<Label> label1_, label2_;
     std::unique_ptr<PushButton> button1_, button2_;

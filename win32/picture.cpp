@@ -1,7 +1,5 @@
-// picture.cpp: drawing a stored picture and feeding a ball's mouse events to the click rule.
+// picture.cpp: drawing a stored picture.
 #include "picture.h"
-
-#include <windowsx.h>
 
 #include "parts.h"
 #include "resources.h"
@@ -22,16 +20,12 @@ COLORREF bottomLeftColour(HBITMAP bitmap) {
     return key;
 }
 
-pimbolo::PointF pointerAt(LPARAM lParam) {
-    return {static_cast<double>(GET_X_LPARAM(lParam)), static_cast<double>(GET_Y_LPARAM(lParam))};
-}
-
 }  // namespace
 
+// No double-click class style: what a second press is, is the game's to say.
 bool Picture::registerClass(HINSTANCE instance) {
     WNDCLASSEXW picture{};
     picture.cbSize = sizeof picture;
-    picture.style = CS_DBLCLKS;  // the second press of a double-click comes as its own message
     picture.lpfnWndProc = windowProc;
     picture.hInstance = instance;
     picture.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -57,83 +51,61 @@ LRESULT CALLBACK Picture::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     return picture->onMessage(msg, wParam, lParam);
 }
 
-// The mouse events as the system gives them go to the click rule; only a ball has a click.
 LRESULT Picture::onMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    using pimbolo::MouseButton;
     switch (msg) {
+    // The window takes the mouse over every picture and hit-tests it as the game does.
+    case WM_NCHITTEST: return HTTRANSPARENT;
     case WM_ERASEBKGND: return 1;  // painting fills the whole picture
     case WM_PAINT: paint(); return 0;
-    case WM_LBUTTONDOWN:
-        if (!clicked_) break;
-        gesture_.press(MouseButton::Left);
-        SetCapture(hwnd_);  // the release comes here wherever the pointer is by then
-        return 0;
-    case WM_LBUTTONDBLCLK: gesture_.doubleClickPress(MouseButton::Left); return 0;
-    case WM_RBUTTONDOWN: gesture_.press(MouseButton::Right); return 0;
-    case WM_MBUTTONDOWN: gesture_.press(MouseButton::Middle); return 0;
-    case WM_LBUTTONUP: release(lParam); return 0;
-    case WM_RBUTTONUP: gesture_.release(MouseButton::Right, pointerAt(lParam), {}); return 0;
-    case WM_MBUTTONUP: gesture_.release(MouseButton::Middle, pointerAt(lParam), {}); return 0;
-    case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lParam) != hwnd_) gesture_.captureLost();
-        return 0;
-    default: break;
+    default: return DefWindowProcW(hwnd_, msg, wParam, lParam);
     }
-    return DefWindowProcW(hwnd_, msg, wParam, lParam);
-}
-
-// The pointer is checked where it is at release, against where the ball is now: the picture moved
-// with the ball, so its own client rectangle is the ball's, in the same device pixels.
-void Picture::release(LPARAM lParam) {
-    RECT rc;
-    GetClientRect(hwnd_, &rc);
-    const pimbolo::RectF ballNow{0, 0, static_cast<double>(rc.right), static_cast<double>(rc.bottom)};
-    const bool click = gesture_.release(pimbolo::MouseButton::Left, pointerAt(lParam), ballNow);
-    if (GetCapture() == hwnd_) ReleaseCapture();
-    if (click && clicked_) clicked_();
 }
 
 void Picture::moveTo(int top) {
-    const HWND form = GetParent(hwnd_);
-    RECT before;
-    GetWindowRect(hwnd_, &before);
-    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&before), 2);
+    const RECT before = place();
     if (before.top == top) return;
-    // No copy of the old pixels and no repaint left for later: both places are painted below, in
-    // one step, before the screen is next brought up to date.
     SetWindowPos(hwnd_, nullptr, before.left, top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS);
-    RECT after = before;
-    OffsetRect(&after, 0, top - before.top);
-    RECT both;
-    UnionRect(&both, &before, &after);
-    RedrawWindow(form, &both, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
-// Drawn through a memory bitmap so that a moving ball never flickers; no smoothing when stretched
-// or scaled for a dense screen, so every picture pixel stays a crisp block.
+RECT Picture::place() const {
+    RECT at;
+    GetWindowRect(hwnd_, &at);
+    MapWindowPoints(nullptr, GetParent(hwnd_), reinterpret_cast<POINT*>(&at), 2);
+    return at;
+}
+
+// No smoothing when stretched or scaled for a dense screen, so every picture pixel stays a crisp
+// block.
+void Picture::drawInto(HDC dc, int left, int top) const {
+    RECT rc;
+    GetClientRect(hwnd_, &rc);
+    BITMAP info{};
+    GetObjectW(bitmap_, sizeof info, &info);
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ oldSource = SelectObject(source, bitmap_);
+    SetStretchBltMode(dc, COLORONCOLOR);
+    if (transparent_) {
+        TransparentBlt(dc, left, top, rc.right, rc.bottom, source, 0, 0, info.bmWidth, info.bmHeight, key_);
+    } else {
+        StretchBlt(dc, left, top, rc.right, rc.bottom, source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+    }
+    SelectObject(source, oldSource);
+    DeleteDC(source);
+}
+
+// Drawn through a memory bitmap and put on the screen in one copy, so it never flickers.
 void Picture::paint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd_, &ps);
     RECT rc;
     GetClientRect(hwnd_, &rc);
-    BITMAP info{};
-    GetObjectW(bitmap_, sizeof info, &info);
     HDC buffer = CreateCompatibleDC(dc);
     HBITMAP canvas = CreateCompatibleBitmap(dc, rc.right, rc.bottom);
     HGDIOBJ oldCanvas = SelectObject(buffer, canvas);
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ oldSource = SelectObject(source, bitmap_);
-    SetStretchBltMode(buffer, COLORONCOLOR);
-    if (transparent_) {
-        FillRect(buffer, &rc, GetSysColorBrush(COLOR_BTNFACE));
-        TransparentBlt(buffer, 0, 0, rc.right, rc.bottom, source, 0, 0, info.bmWidth, info.bmHeight, key_);
-    } else {
-        StretchBlt(buffer, 0, 0, rc.right, rc.bottom, source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-    }
+    FillRect(buffer, &rc, GetSysColorBrush(COLOR_BTNFACE));
+    drawInto(buffer, 0, 0);
     BitBlt(dc, 0, 0, rc.right, rc.bottom, buffer, 0, 0, SRCCOPY);
-    SelectObject(source, oldSource);
-    DeleteDC(source);
     SelectObject(buffer, oldCanvas);
     DeleteObject(canvas);
     DeleteDC(buffer);

@@ -1,12 +1,9 @@
-// picture.h: a picture part: a stored bitmap, transparent by its bottom-left colour or stretched,
-// and for a ball the press and release that make a click.
+// picture.h: a picture part: a stored bitmap, transparent by its bottom-left colour or stretched.
+// The mouse goes through it to the window, which asks the game what lies under the pointer.
 #pragma once
 
 #include <windows.h>
 
-#include <functional>
-
-#include "pimbolo/click_gesture.h"
 #include "pimbolo/form1_layout.h"
 
 namespace win32 {
@@ -20,23 +17,24 @@ public:
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
 
-    void onClick(std::function<void()> handler) { clicked_ = std::move(handler); }
-    // Moves the picture to this top, in device pixels, and repaints the place it left and the place
-    // it now covers at once, so that no frame shows it in both.
+    // Moves the picture to this top, in device pixels, without drawing anything: the window paints
+    // the place it left and the place it now covers (Form1::drawBall).
     void moveTo(int top);
+    // Where the picture stands in the window's client area, in device pixels.
+    RECT place() const;
+    // Draws the picture into dc with its top-left corner at (left, top), over what dc holds there:
+    // the see-through pixels show it.
+    void drawInto(HDC dc, int left, int top) const;
     HWND handle() const { return hwnd_; }
 
 private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void paint();
-    void release(LPARAM lParam);
 
     HBITMAP bitmap_;
     bool transparent_;
     COLORREF key_;
-    pimbolo::ClickGesture gesture_;
-    std::function<void()> clicked_;
     HWND hwnd_ = nullptr;
 };
 

@@ -3,16 +3,21 @@
 
 namespace win32 {
 
+WindowTimers& systemTimers() {
+    static WindowTimers system;
+    return system;
+}
+
 // SetTimer on a running timer restarts its wait, and the system never queues more than one
 // WM_TIMER.
 void Timer1::apply(pimbolo::TimerRules::Action action) {
     if (action == pimbolo::TimerRules::Action::None) return;
     if (action == pimbolo::TimerRules::Action::Stop) {
-        KillTimer(owner_, kId);
+        timers_->kill(owner_, kId);
         return;
     }
-    if (refuse_ || SetTimer(owner_, kId, static_cast<UINT>(rules_.interval()), nullptr) == 0) {
-        KillTimer(owner_, kId);
+    if (!timers_->set(owner_, kId, static_cast<UINT>(rules_.interval()))) {
+        timers_->kill(owner_, kId);
         rules_.refuse();
     }
 }

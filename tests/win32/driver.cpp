@@ -1,7 +1,8 @@
 // driver.cpp: plays the real Pimbolo.exe through the real mouse and keyboard and through window
 // messages, and reads its window and screen back; a few cases build the window in this process.
-// Usage: driver.exe [--plain-prefix] PIMBOLO.EXE
+// Usage: driver.exe [--plain-prefix] [--only TEXT] PIMBOLO.EXE
 //   --plain-prefix: the Wine prefix has no replacement for the game's font; only the font cases run.
+//   --only TEXT: only the cases whose name holds TEXT, to replay one.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "form1.h"
@@ -84,6 +86,21 @@ std::wstring countShown(std::int32_t clicks) { return win32::widen(pimbolo::coun
 
 // ---- the program under test
 
+// A press and release at a ball's place (in the window's device pixels), as window messages to the
+// window, which takes the mouse over its pictures. Alternate clicks stand 8 pixels apart, further
+// than a double-click may.
+void postClick(HWND form, const RECT& ball, bool& besideLast, bool send = false) {
+    const int x = (ball.left + ball.right) / 2 + (besideLast ? 4 : -4), y = (ball.top + ball.bottom) / 2;
+    besideLast = !besideLast;
+    for (const auto& [message, keys] : {std::pair<UINT, WPARAM>{WM_LBUTTONDOWN, MK_LBUTTON}, {WM_LBUTTONUP, 0}}) {
+        if (send) {
+            SendMessageW(form, message, keys, MAKELPARAM(x, y));
+        } else {
+            PostMessageW(form, message, keys, MAKELPARAM(x, y));
+        }
+    }
+}
+
 struct Game {
     PROCESS_INFORMATION process{};
     HWND form = nullptr;
@@ -99,10 +116,18 @@ struct Game {
     }
     int top(int ballNumber) const { return place(ball(ballNumber)).top; }
     int scaled(int pixels) const { return MulDiv(pixels, dpi, 96); }
-    // A click made of window messages, for when the mouse itself is not the point.
-    void click(int ballNumber) const {
-        PostMessageW(ball(ballNumber), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(16, 16));
-        PostMessageW(ball(ballNumber), WM_LBUTTONUP, 0, MAKELPARAM(16, 16));
+    // A click made of window messages, for when the mouse itself is not the point: a press and
+    // its release on the ball where it stands now, each click a few pixels beside the last so
+    // that two quick ones are two clicks, not a double-click.
+    mutable bool besideLast = false;
+    void click(int ballNumber) const { clicks({ballNumber}); }
+    // Clicks as a fast player makes them between two ticks: the program's thread is held while they
+    // are posted, so that no tick moves a ball between reading its place and the click landing
+    // there, however busy the machine.
+    void clicks(std::initializer_list<int> balls) const {
+        SuspendThread(process.hThread);
+        for (const int n : balls) postClick(form, place(ball(n)), besideLast);
+        ResumeThread(process.hThread);
     }
     void press(Role button) const { PostMessageW(part(button), BM_CLICK, 0, 0); }
     // Presses Start and checks that the game runs: Start disables itself.
@@ -110,10 +135,13 @@ struct Game {
         press(Role::StartButton);
         check(waitFor([&] { return !IsWindowEnabled(part(Role::StartButton)); }), "Start disables itself");
     }
-    HWND focus() const {
+    HWND focus() const { return gui().hwndFocus; }
+    HWND capture() const { return gui().hwndCapture; }
+    GUITHREADINFO gui() const {
         GUITHREADINFO gui{};
         gui.cbSize = sizeof gui;
-        return GetGUIThreadInfo(process.dwThreadId, &gui) ? gui.hwndFocus : nullptr;
+        if (!GetGUIThreadInfo(process.dwThreadId, &gui)) gui = {};
+        return gui;
     }
     bool running() const { return WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT; }
     std::wstring count() const { return textOf(part(Role::CountLabel)); }
@@ -213,10 +241,13 @@ void sendMouse(POINT at, std::initializer_list<DWORD> buttons) {
     input[0].mi.dx = normalised(at.x, GetSystemMetrics(SM_CXSCREEN));
     input[0].mi.dy = normalised(at.y, GetSystemMetrics(SM_CYSCREEN));
     input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    // Every button event carries the point too: Wine may move its pointer back to where an earlier
+    // X motion event had it between the move and the press, so that a press without a point of its
+    // own would land on the pixel of the case before (one row or column beside this one).
     std::size_t i = 1;
     for (DWORD b : buttons) {
-        input[i].type = INPUT_MOUSE;
-        input[i++].mi.dwFlags = b;
+        input[i] = input[0];
+        input[i++].mi.dwFlags = b | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     }
     SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
     Sleep(30);
@@ -329,6 +360,17 @@ POINT centreOf(int ball) {
     return {place.left + place.width / 2, place.top + place.height / 2};
 }
 
+// Whether the real mouse's steps so far launched the ball, told without waiting for a time to pass:
+// a real click on ball 9 follows them in the same queue, so by the tick that moves ball 9 they have
+// all been handled, and a ball they launched has moved in that tick too.
+bool launchedBeforeTheNextClick(const Game& g, int ball) {
+    const int rest = lay::partFor(Role::Ball, ball).place.top;
+    const int lastRest = lay::partFor(Role::Ball, pimbolo::kBallCount).place.top;
+    mouseClick(g, centreOf(pimbolo::kBallCount));
+    check(waitFor([&] { return g.top(pimbolo::kBallCount) < lastRest; }, 20000), "a real click launches ball 9");
+    return g.top(ball) < rest;
+}
+
 // One check that the real mouse reaches the click rule (the rule's own table is the core's): a
 // click on a see-through corner launches the ball, and a quick double-click on another counts once.
 void realMouseReachesTheClickRule(const std::wstring& exe) {
@@ -359,6 +401,7 @@ void mouseStepsOnABall(const std::wstring& exe) {
         bool launches;
     };
     const DWORD down = MOUSEEVENTF_LEFTDOWN, up = MOUSEEVENTF_LEFTUP;
+    const DWORD takeTheMouse = ~DWORD{0};  // the system takes the mouse from the window (WM_CANCELMODE)
     const Row rows[] = {
         {"press off a ball and release on it", {{0, down}, {4, up}}, false},
         {"press on a ball, leave it and release", {{4, down}, {0, up}}, false},
@@ -366,6 +409,7 @@ void mouseStepsOnABall(const std::wstring& exe) {
          {{4, down}, {0, up}, {-1, down}, {4, up}},
          false},
         {"press on a ball, leave it, come back and release", {{4, down}, {0, 0}, {4, up}}, true},
+        {"press on a ball, the system takes the mouse, release on it", {{4, down}, {4, takeTheMouse}, {4, up}}, false},
     };
     const lay::Rect& first = lay::partFor(Role::Ball, 1).place;
     const POINT off{first.left / 2, first.top + first.height / 2};
@@ -375,15 +419,18 @@ void mouseStepsOnABall(const std::wstring& exe) {
         g.startAGame();
         for (const Step& step : row.steps) {
             const POINT at = step.ball == 0 ? off : step.ball < 0 ? POINT{off.x, off.y - 40} : centreOf(step.ball);
-            if (step.button == 0) {
+            if (step.button == takeTheMouse) {
+                check(waitFor([&] { return g.capture() == g.form; }), "a press on a ball gives the window the mouse");
+                PostMessageW(g.form, WM_CANCELMODE, 0, 0);
+                check(waitFor([&] { return g.capture() == nullptr; }), "WM_CANCELMODE takes the mouse from the window");
+            } else if (step.button == 0) {
                 sendMouse(onScreen(g, at), {});
             } else {
                 sendMouse(onScreen(g, at), {step.button});
             }
         }
-        const int rest = lay::partFor(Role::Ball, 4).place.top;
-        const bool launched = waitFor([&] { return g.top(4) < rest; }, 1500);
-        check(launched == row.launches, row.name, number(g.top(4)));
+        const bool launched = launchedBeforeTheNextClick(g, 4);
+        check(launched == row.launches, row.name, L"ball 4 at " + number(g.top(4)));
         g.end();
     }
 }
@@ -413,7 +460,7 @@ void aBallsEdgesTakeTheClick(const std::wstring& exe) {
         if (g.form == nullptr) return;
         g.startAGame();
         mouseClick(g, row.at);
-        const bool launched = waitFor([&] { return g.top(2) < place.top; }, 1500);
+        const bool launched = launchedBeforeTheNextClick(g, 2);
         check(launched == row.launches, row.name, number(row.at.x) + L"," + number(row.at.y));
         g.end();
     }
@@ -428,8 +475,14 @@ void spaceClicksOnReleaseReturnOnPress(const std::wstring& exe) {
         waitFor([&] { return g.focus() == g.part(Role::StartButton); });
         const HWND start = g.part(Role::StartButton);
         sendKey(key, Stroke::Press);
-        Sleep(300);
-        check((IsWindowEnabled(start) == FALSE) == (key == Key::Return), "pressing the key alone", name);
+        // Held down, Space shows Start pushed and Return has pressed it already.
+        if (key == Key::Space) {
+            check(waitFor([&] { return (SendMessageW(start, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; }),
+                  "pressing the key alone shows Start pushed", name);
+            check(IsWindowEnabled(start) != FALSE, "pressing the key alone starts nothing", name);
+        } else {
+            check(waitFor([&] { return !IsWindowEnabled(start); }), "pressing the key alone starts the game", name);
+        }
         sendKey(key, Stroke::Release);
         check(waitFor([&] { return !IsWindowEnabled(start); }), "the key let go has started the game", name);
         g.end();
@@ -442,10 +495,7 @@ void aGameToItsBoxes(const std::wstring& exe) {
     if (g.form == nullptr) return;
     g.startAGame();
     check(!IsWindowVisible(g.part(Role::InstructionsLabel)), "Start hides the instructions");
-    g.click(5);
-    g.click(5);  // up, then down again: it falls past the limit within five ticks
-    g.click(1);
-    g.click(1);
+    g.clicks({5, 5, 1, 1});  // up, then down again: they fall past the limit within five ticks
     HWND box = g.waitForBox();
     check(box != nullptr, "a fall ends the game with a box");
     if (box != nullptr) {
@@ -465,7 +515,7 @@ void aGameToItsBoxes(const std::wstring& exe) {
     check(g.count() == countShown(4), "the count of the last tick stays", g.count());
 
     g.startAGame();
-    for (int i = 0; i < 21; ++i) g.click(1);
+    g.clicks({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     box = g.waitForBox();
     check(box != nullptr, "21 clicks with idle balls stop the game");
     if (box != nullptr) {
@@ -494,8 +544,7 @@ void titleFollowsTheFileName(const std::wstring& exe) {
     Game g = start(copy);
     if (g.form != nullptr) {
         g.press(Role::StartButton);
-        g.click(1);
-        g.click(1);
+        g.clicks({1, 1});
         const HWND box = g.waitForBox();
         check(box != nullptr && view(box).caption == L"Zorro", "a copy named ZORRO.Game.exe titles its boxes Zorro",
               box ? view(box).caption : L"no box");
@@ -505,13 +554,15 @@ void titleFollowsTheFileName(const std::wstring& exe) {
     DeleteFileW(copy.c_str());
 }
 
-// Moving balls are never shown in two places: in every frame of the screen, the rows of each ball's
-// columns that are not background make one run no taller than the ball.
-void movedBallsLeaveTheirOldPlacesClean(const std::wstring& exe) {
+// Moving balls are shown whole and in one place in every frame of the screen: the rows of each
+// ball's columns that are not background make one run exactly as tall as the ball. A ball shown in
+// two places makes a longer run or two; one half drawn (its old place erased before its new one is
+// painted) a shorter one.
+void movedBallsAreWholeInEveryFrame(const std::wstring& exe) {
     Game g = start(exe);
     if (g.form == nullptr) return;
     g.startAGame();
-    for (int ball = 1; ball <= pimbolo::kBallCount; ++ball) g.click(ball);
+    g.clicks({1, 2, 3, 4, 5, 6, 7, 8, 9});
     const lay::Part& last = lay::partFor(Role::Ball, pimbolo::kBallCount);
     const int width = last.place.left + last.place.width, height = last.place.height;
     const int rows = lay::partFor(Role::FloorBar).place.top;  // above it, only balls stand in their columns
@@ -524,14 +575,32 @@ void movedBallsLeaveTheirOldPlacesClean(const std::wstring& exe) {
     HGDIOBJ old = SelectObject(memory, strip);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const DWORD background = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
-    int frames = 0, twice = 0, worst = 0;
-    const DWORD until = GetTickCount() + 3000;  // the balls rise for four seconds
-    while (GetTickCount() < until) {
+    const auto* pixel = static_cast<const DWORD*>(bits);
+    const auto readFrame = [&] {
         BitBlt(memory, 0, 0, width, rows, window, 0, 0, SRCCOPY);
         GdiFlush();
-        const auto* pixel = static_cast<const DWORD*>(bits);
+    };
+    // Frames count from the first that shows the instructions gone: Start hid them, and on a busy
+    // machine their place may be repainted a while after.
+    const lay::Rect& instructions = lay::partFor(Role::InstructionsLabel).place;
+    check(waitFor(
+              [&] {
+                  readFrame();
+                  for (int y = instructions.top; y < instructions.top + instructions.height; ++y) {
+                      for (int x = 0; x < width; ++x) {
+                          if ((pixel[y * width + x] & 0xFFFFFF) != background) return false;
+                      }
+                  }
+                  return true;
+              },
+              20000),
+          "the instructions are gone from the screen once the game runs");
+    int frames = 0, broken = 0, tallest = 0, shortest = height;
+    const DWORD until = GetTickCount() + 3000;  // the balls rise for four seconds
+    while (GetTickCount() < until) {
+        readFrame();
         ++frames;
-        bool seenTwice = false;
+        bool seenBroken = false;
         for (int ball = 1; ball <= pimbolo::kBallCount; ++ball) {
             const int left = lay::partFor(Role::Ball, ball).place.left;
             int first = -1, last = -1, drawn = 0;
@@ -544,12 +613,13 @@ void movedBallsLeaveTheirOldPlacesClean(const std::wstring& exe) {
                 ++drawn;
             }
             const int span = first < 0 ? 0 : last - first + 1;
-            if (span > height || drawn != span) {
-                seenTwice = true;
-                worst = std::max(worst, span);
+            if (span != height || drawn != span) {
+                seenBroken = true;
+                tallest = std::max(tallest, span);
+                shortest = std::min(shortest, drawn);
             }
         }
-        if (seenTwice) ++twice;
+        if (seenBroken) ++broken;
         Sleep(2);
     }
     SelectObject(memory, old);
@@ -558,8 +628,9 @@ void movedBallsLeaveTheirOldPlacesClean(const std::wstring& exe) {
     ReleaseDC(g.form, window);
     check(g.top(1) < lay::partFor(Role::Ball, 1).place.top - 100, "the balls rose while they were watched",
           number(g.top(1)));
-    check(frames > 100 && twice == 0, "no frame shows a moving ball in two places",
-          number(twice) + L" of " + number(frames) + L" frames, " + number(worst) + L" rows");
+    check(frames > 100 && broken == 0, "no frame shows a moving ball in two places or half drawn",
+          number(broken) + L" of " + number(frames) + L" frames, runs of " + number(shortest) + L" to " +
+              number(tallest) + L" rows");
     g.end();
 }
 
@@ -617,8 +688,7 @@ bool reach(Game& g, State state) {
     sendKey(Key::Space);
     if (!waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); })) return false;
     if (state == State::Running) return true;
-    g.click(5);
-    g.click(5);
+    g.clicks({5, 5});
     const HWND box = g.waitForBox();
     if (box == nullptr) return false;
     if (state == State::BoxOpen) return true;
@@ -722,9 +792,18 @@ void twiceAsLargeAt192Dpi(const std::wstring& exe) {
     crisp = crisp && GetPixel(dc, x + 32, y + 32) == RGB(0, 0, 255);
     ReleaseDC(g.form, dc);
     check(crisp, "the ball's pixels are crisp 2x2 blocks");
+    // The real mouse on device pixels: the column right of ball 3 is no ball, ball 2's last is.
+    g.startAGame();
+    const RECT ball2 = g.place(g.ball(2)), ball3 = g.place(g.ball(3));
+    const int row = (ball2.top + ball2.bottom) / 2;
+    mouseClick(g, {ball3.right, row});
+    mouseClick(g, {ball2.right - 1, row});
+    check(waitFor([&] { return g.top(2) < ball2.top; }), "a real click on ball 2's last device column launches it",
+          number(ball2.right - 1) + L"," + number(row));
+    check(g.top(3) == ball3.top, "a real click on the device column right of ball 3 launches nothing",
+          number(ball3.right) + L"," + number(row));
     g.press(Role::StartButton);
-    g.click(1);
-    g.click(1);
+    g.clicks({1, 1});
     const HWND box = g.waitForBox();
     check(box != nullptr && view(box).onScreen, "the verdict box is wholly on the screen");
     g.end();
@@ -793,13 +872,22 @@ void forgetQuit() {
 
 enum class RefusedAt { Start, SpeedUp };
 
+// The system's window timers, or none at all while `refuse` is set.
+struct RefusingTimers final : win32::WindowTimers {
+    bool refuse = false;
+    bool set(HWND owner, UINT_PTR id, UINT milliseconds) override {
+        return !refuse && win32::WindowTimers::set(owner, id, milliseconds);
+    }
+};
+
 // A refused timer shows the system's error in an error box and leaves the game stopped, so that
 // Start works again, whether the system refuses it at Start or at the first speed-up (20 clicks).
 void timerRefused(RefusedAt when) {
     forgetQuit();
     HINSTANCE instance = GetModuleHandleW(nullptr);
     win32::Form1::registerClasses(instance);
-    win32::Form1 form(instance, L"Driver");
+    RefusingTimers timers;
+    win32::Form1 form(instance, L"Driver", timers);
     form.show(SW_SHOWNORMAL);
     const HWND start = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::StartButton)));
     const HWND end = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::EndButton)));
@@ -807,13 +895,16 @@ void timerRefused(RefusedAt when) {
     if (when == RefusedAt::SpeedUp) {
         SendMessageW(start, BM_CLICK, 0, 0);
         const HWND ball = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::Ball, 1)));
+        bool besideLast = false;
         for (int i = 0; i < pimbolo::kClicksForPeriodFrom20; ++i) {
-            SendMessageW(ball, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(16, 16));
-            SendMessageW(ball, WM_LBUTTONUP, 0, MAKELPARAM(16, 16));
+            RECT at;
+            GetWindowRect(ball, &at);
+            MapWindowPoints(nullptr, form.handle(), reinterpret_cast<POINT*>(&at), 2);
+            postClick(form.handle(), at, besideLast, true);
         }
-        check(form.timer1Enabled() && form.rules().ClickCount() == 20, "a game runs with 20 clicks");
+        check(form.timer1Enabled() && form.game().rules().ClickCount() == 20, "a game runs with 20 clicks");
     }
-    form.timer1().refuseTimers(true);
+    timers.refuse = true;
     const UINT_PTR watcher = SetTimer(nullptr, 0, 50, readAndCloseBox);
     if (when == RefusedAt::Start) SendMessageW(start, BM_CLICK, 0, 0);
     pumpUntil([] { return !errorBox.text.empty(); }, 5000);
@@ -822,7 +913,7 @@ void timerRefused(RefusedAt when) {
           "the out-of-resources error shows in an error box", errorBox.text);
     check(IsWindowEnabled(start) && IsWindowEnabled(end) && !form.timer1Enabled(),
           "the game is stopped with both buttons enabled");
-    form.timer1().refuseTimers(false);
+    timers.refuse = false;
     SendMessageW(start, BM_CLICK, 0, 0);
     check(form.timer1Enabled() && !IsWindowEnabled(start), "Start starts a game again");
 }
@@ -867,10 +958,108 @@ void aMovedBallIsDrawnAtOnce() {
     const int middle = place.height / 2;
     const int before = drawnIn(ball, 0, middle);
     check(before > 0, "the ball is drawn at its place before the move", number(before));
-    form.setBallTop(1, risen);
+    form.drawBall(1, risen);
     const int atNew = drawnIn(ball, 0, middle), atOld = drawnIn(form.handle(), place.left, place.top + middle);
     check(atNew > 0 && atOld == 0, "the ball is drawn at its new place and gone from the old at once",
           number(atNew) + L" pixels drawn at the new place, " + number(atOld) + L" at the old");
+}
+
+// A window's client pixels as the screen shows them once it has painted, row by row.
+std::vector<DWORD> clientPixels(HWND hwnd, int& width, int& height) {
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    width = rc.right;
+    height = rc.bottom;
+    std::vector<DWORD> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    HDC dc = GetDC(hwnd);
+    HDC memory = CreateCompatibleDC(dc);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP copy = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, copy);
+    BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* pixel = static_cast<const DWORD*>(bits);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = pixel[i] & 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(copy);
+    DeleteDC(memory);
+    ReleaseDC(hwnd, dc);
+    return pixels;
+}
+
+// Runs the window's messages, keys through its own translation as the program's loop does, until
+// the condition holds; false if it never did.
+bool pumpKeysUntil(win32::Form1& form, const std::function<bool()>& condition, int ms = 5000) {
+    const DWORD until = GetTickCount() + static_cast<DWORD>(ms);
+    MSG msg;
+    while (!condition()) {
+        if (GetTickCount() > until) return false;
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            continue;
+        }
+        if (form.translateKeys(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return true;
+}
+
+// No focus mark on Start when the window opens, before any key: the window's UI state hides it,
+// as the system's dialogs do until the keyboard is used. A Tab shows it from then on, so Shift+Tab
+// back to Start shows Start with its mark.
+void focusMarkOnlyOnceTheKeyboardIsUsed() {
+    forgetQuit();
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    win32::Form1::registerClasses(instance);
+    win32::Form1 form(instance, L"Driver");
+    form.show(SW_SHOWNORMAL);
+    SetForegroundWindow(form.handle());
+    const HWND start = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::StartButton)));
+    const HWND end = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::EndButton)));
+    check(pumpKeysUntil(form, [&] { return GetFocus() == start && GetForegroundWindow() == form.handle(); }),
+          "the window opens active with the focus on Start");
+    int width = 0, height = 0;
+    const std::vector<DWORD> atStartUp = clientPixels(start, width, height);
+    sendKey(Key::Tab);
+    check(pumpKeysUntil(form, [&] { return GetFocus() == end; }), "Tab moves the focus to End");
+    sendKey(Key::BackTab);
+    check(pumpKeysUntil(form, [&] { return GetFocus() == start; }), "Shift+Tab moves it back to Start");
+    const std::vector<DWORD> afterTab = clientPixels(start, width, height);
+    check(afterTab != atStartUp, "Start shows its focus mark after a Tab, and not before",
+          L"Start looks the same at start-up as with its mark shown");
+}
+
+// The lines of a label stand the layout's line pitch apart on the screen, whatever height the
+// face would give them: lines of one short stroke each make one run of ink rows per line.
+void labelLinesStandTheLinePitchApart() {
+    forgetQuit();
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    win32::Form1::registerClasses(instance);
+    win32::Form1 form(instance, L"Driver");
+    form.show(SW_SHOWNORMAL);
+    form.showLabelText(pimbolo::Label::Label2, "\u4e00\r\u4e00\r\u4e00\r\u4e00");  // 一, four times
+    const HWND label = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::InstructionsLabel)));
+    int width = 0, height = 0;
+    const std::vector<DWORD> pixels = clientPixels(label, width, height);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const DWORD background = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+    std::vector<int> tops;
+    bool inked = false;
+    for (int y = 0; y < height; ++y) {
+        bool any = false;
+        for (int x = 0; x < width; ++x) any = any || pixels[static_cast<std::size_t>(y * width + x)] != background;
+        if (any && !inked) tops.push_back(y);
+        inked = any;
+    }
+    std::wstring seen;
+    for (const int top : tops) seen += number(top) + L" ";
+    bool even = tops.size() == 4;
+    for (std::size_t i = 1; even && i < tops.size(); ++i) even = tops[i] - tops[i - 1] == lay::kForm1.linePixels;
+    check(even, "four lines, each its line pitch below the last", L"lines' ink from rows " + seen);
 }
 
 // Every character the game shows, its fixed captions and hints included.
@@ -981,13 +1170,22 @@ void hintsDrawTheirText() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    const bool plain = argc == 3 && std::wstring(argv[1]) == L"--plain-prefix";
-    if (argc != 2 && !plain) {
-        std::fprintf(stderr, "usage: driver [--plain-prefix] PIMBOLO.EXE\n");
+    std::vector<std::wstring> args(argv + 1, argv + argc);
+    const auto option = [&](const wchar_t* name, bool takesValue) -> std::optional<std::wstring> {
+        const auto at = std::find(args.begin(), args.end(), name);
+        if (at == args.end() || (takesValue && at + 1 == args.end())) return std::nullopt;
+        std::wstring value = takesValue ? *(at + 1) : name;
+        args.erase(at, at + (takesValue ? 2 : 1));
+        return value;
+    };
+    const bool plain = option(L"--plain-prefix", false).has_value();
+    const std::wstring only = option(L"--only", true).value_or(L"");
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: driver [--plain-prefix] [--only PART-OF-A-CASE-NAME] PIMBOLO.EXE\n");
         return 2;
     }
     wchar_t full[MAX_PATH];
-    GetFullPathNameW(argv[argc - 1], MAX_PATH, full, nullptr);
+    GetFullPathNameW(args[0].c_str(), MAX_PATH, full, nullptr);
     const std::wstring exe = full;
     std::vector<Case> cases;
     if (plain) {
@@ -1007,10 +1205,12 @@ int wmain(int argc, wchar_t** argv) {
             {"a ball's edges take the click, the pixels beside them do not", [&] { aBallsEdgesTakeTheClick(exe); }},
             {"Space presses on release, Return at once", [&] { spaceClicksOnReleaseReturnOnPress(exe); }},
             {"a moved ball is drawn at once", aMovedBallIsDrawnAtOnce},
+            {"no focus mark until the keyboard is used", focusMarkOnlyOnceTheKeyboardIsUsed},
+            {"a label's lines stand the line pitch apart", labelLinesStandTheLinePitchApart},
             {"a game to its verdict box and the idle-ball warning", [&] { aGameToItsBoxes(exe); }},
             {"the close button ends a running game", [&] { closeButtonEndsARunningGame(exe); }},
             {"the box title follows the file name", [&] { titleFollowsTheFileName(exe); }},
-            {"moved balls leave their old places clean", [&] { movedBallsLeaveTheirOldPlacesClean(exe); }},
+            {"moving balls are whole in every frame", [&] { movedBallsAreWholeInEveryFrame(exe); }},
             {"the keys in every state of a game", [&] { keyTable(exe); }},
             {"a timer refused at Start stops the game", [] { timerRefused(RefusedAt::Start); }},
             {"a timer refused at the speed-up stops the game", [] { timerRefused(RefusedAt::SpeedUp); }},
@@ -1018,5 +1218,6 @@ int wmain(int argc, wchar_t** argv) {
             {"wholly on a screen too small for its place", [&] { wholeOnASmallScreen(exe); }},
         };
     }
+    std::erase_if(cases, [&](const Case& c) { return win32::widen(c.name).find(only) == std::wstring::npos; });
     return runCases(cases) ? 0 : 1;
 }
