@@ -10,7 +10,8 @@ mergeInto(LibraryManager.library, {
             box.querySelector('.text').textContent = text;
             const ok = box.querySelector('button');
             // OK is both the default and the cancel button: Enter and Escape close the box wherever
-            // the focus is, and a click beside the box leaves the focus on OK.
+            // the focus is, and a click anywhere but on OK (the box's text, or beside the box, which
+            // the browser counts as the box's own backdrop) leaves the focus and its mark on OK.
             const onKey = function(event) {
                 if (event.key === 'Tab') {  // the box's one button keeps the focus
                     event.preventDefault();
@@ -22,7 +23,7 @@ mergeInto(LibraryManager.library, {
                 box.close();
             };
             const keepFocus = function(event) {
-                if (!box.contains(event.target)) event.preventDefault();
+                if (event.target !== ok) event.preventDefault();
             };
             return new Promise(function(resolve) {
                 box.addEventListener('close', function() {

@@ -381,6 +381,9 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
             {what: 'the ball moved away before the release', ball: 2, counts: 0, bottomRow: true, act: async (c) => {
                 await mouse.move(c.x, c.y); await mouse.down(); await nextTicks(page, 2); await mouse.up(); }},
             {what: 'a tap on a touch screen', ball: 8, counts: 1, act: async (c) => { await page.touchscreen.tap(c.x, c.y); }},
+            // A finger lands less exactly than a mouse: a second tap 5 px beside the first is a double tap.
+            {what: 'a quick double tap counts once', ball: 9, counts: 1, act: async (c) => {
+                await page.touchscreen.tap(c.x, c.y); await page.touchscreen.tap(c.x + 5, c.y); }},
         ];
         for (const c of cases) {
             await nextTicks(page);
@@ -521,17 +524,29 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
     it('shows a refused timer in the error box, with the error icon, and lets the player start again', async () => {
         const {page, errors} = await openGame(browser, server.url, {beforeLoad: refusingTimer});
         await watchTicks(page);
-        await page.evaluate(() => { window.refuseNextTimer = true; });
-        await click(page, part('StartButton').name);
-        const box = await waitForBox(page, 5000);
-        sameText(box.text, facts.timerRefused, 'error text');
-        sameText(box.caption, boxTitle, 'box caption');
-        assert.ok(box.icon.shown && box.icon.width === 32 && box.icon.height === 32, `the error icon: ${JSON.stringify(box.icon)}`);
-        assert.ok(box.icon.left < box.textLeft, 'the icon stands before the text');
-        await page.keyboard.press('Enter');
-        assert.equal(await enabled(page, part('StartButton').name), true);
-        assert.equal(await enabled(page, part('EndButton').name), true);
-        await click(page, part('StartButton').name);
+        const start = part('StartButton').name;
+        // Start pressed with the mouse, then from the keyboard: the box opens from the key's press too.
+        const presses = [
+            {how: 'a click', press: () => click(page, start)},
+            {how: 'Enter', press: async () => {
+                await page.$eval('#' + start, (e) => e.focus());
+                await page.keyboard.press('Enter');
+            }},
+        ];
+        for (const {how, press} of presses) {
+            await page.evaluate(() => { window.refuseNextTimer = true; });
+            await press();
+            const box = await waitForBox(page, 5000);
+            sameText(box.text, facts.timerRefused, `error text after ${how}`);
+            sameText(box.caption, boxTitle, 'box caption');
+            assert.ok(box.icon.shown && box.icon.width === 32 && box.icon.height === 32, `the error icon: ${JSON.stringify(box.icon)}`);
+            assert.ok(box.icon.left < box.textLeft, 'the icon stands before the text');
+            await page.keyboard.press('Enter');
+            await page.waitForFunction(() => !document.getElementById('box').open);
+            assert.equal(await enabled(page, start), true, `Start after ${how}`);
+            assert.equal(await enabled(page, part('EndButton').name), true);
+        }
+        await click(page, start);
         await nextTicks(page);
         assert.equal(await enabled(page, part('StartButton').name), false, 'the next Start plays');
         assert.deepEqual(errors, []);
@@ -827,6 +842,9 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's events i
     it('keeps the focus mark on OK when the player clicks beside the box', async () => {
         const {page, errors} = await openGame(browser, server.url);
         await click(page, part('StartButton').name);
+        // Up, and well after (no double-click) down again: it falls within a few ticks.
+        await click(page, part('Ball', 1).name);
+        await new Promise((done) => setTimeout(done, 600));
         await click(page, part('Ball', 1).name);
         await waitForBox(page);
         const clip = await page.$eval('#box button', (e) => {
@@ -846,10 +864,20 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's events i
         await page.close();
     });
 
-    it('tells two fingers on two balls apart: each tap counts', async () => {
+    it('tells two fingers on two balls apart: each tap counts, after any number of touches the browser took over', async () => {
         const {page, errors} = await openGame(browser, server.url);
         await watchTicks(page);
         await click(page, part('StartButton').name);
+        if (browserName === 'chromium') {
+            // Touches that became scrolls, each a finger of its own: they hold nothing any more, so
+            // they leave the game room for every finger after them.
+            const session = await page.createCDPSession();
+            const beside = await pointIn(page, facts.form.name, 0.5, 0.45);
+            for (let n = 0; n < 12; n++) {
+                await session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [beside]});
+                await session.send('Input.dispatchTouchEvent', {type: 'touchCancel', touchPoints: []});
+            }
+        }
         await nextTicks(page);
         const before = await countShown(page);
         const a = await pointIn(page, part('Ball', 2).name), b = await pointIn(page, part('Ball', 5).name);
