@@ -25,6 +25,7 @@ const report = (figure, value, budget, met) => {
     console.log(`${figure}: ${value}   budget ${budget}: ${met ? 'met' : 'NOT MET'}`);
 };
 const partId = (role) => facts.parts.find((p) => p.role === role).name;
+const ballIds = facts.parts.filter((p) => p.role === 'Ball').map((p) => p.name);  // ball 1 first
 
 async function readyPage(context, url) {
     const page = await context.newPage();
@@ -121,11 +122,15 @@ async function timeToInstructions({link} = {}) {
 
 // In the page: a ball click fed to the game's own event entry points, as the pointer would.
 // Installed as a function of its own (the page's security policy allows no eval).
-function installClickBall() {
+// A left mouse press and release on the ball's centre, each a second after the last in the
+// pointer's own time: never a double-click.
+function installClickBall(ballIds) {
+    let time = performance.now();
+    window.ballTop = (n) => parseFloat(document.getElementById(ballIds[n - 1]).style.top || '280');
     window.clickBallAt = (n, left, width) => {
-        const top = parseFloat(Page.balls[n].style.top || '280');
-        _pimbolo_ball_press(Page.form, n, 0, 0);
-        _pimbolo_ball_release(Page.form, n, 0, left + width / 2, top + 16);
+        const x = left + width / 2, y = window.ballTop(n) + 16;
+        _pimbolo_pointer_press(Page.form, 0, x, y, time += 1000, 0, 1);
+        _pimbolo_pointer_release(Page.form, 0, x, y, time += 10, 0, 1);
     };
 }
 
@@ -139,18 +144,17 @@ async function tickError() {
     const errors = {100: [], 80: [], 60: []};
     try {
         const page = await readyPage(await browser.createBrowserContext(), server.url);
-        await page.evaluate(installClickBall);
+        await page.evaluate(installClickBall, ballIds);
         await page.evaluate((balls) => {
             const click = window.clickBallAt;
             window.samples = [];
             window.caught = new Set();
-            window.period = () => Page.timer.period;
-            Module.onTimer1Tick = (now, due) => {
-                window.samples.push({period: Page.timer.period, error: now - due});
+            Module.onTimer1Tick = (now, due, period) => {
+                window.samples.push({period, error: now - due});
                 // After this tick's handler: catch each ball in its one tick above the top edge.
                 queueMicrotask(() => {
                     for (const b of balls) {
-                        const top = parseFloat(Page.balls[b.ball].style.top || '280');
+                        const top = window.ballTop(b.ball);
                         if (top < 0 && !window.caught.has(b.ball)) {
                             window.caught.add(b.ball);
                             click(b.ball, b.left, b.width);
@@ -219,7 +223,7 @@ async function atRest() {
         report('timers and animation frames run in 5 s while Idle', String(idle), 'none', idle === 0);
         // Stopped: a game stopped by the idle-ball warning, its box closed.
         await page.click('#' + partId('StartButton'));
-        await page.evaluate(installClickBall);
+        await page.evaluate(installClickBall, ballIds);
         await page.evaluate((balls) => {
             for (let i = 0; i < 21; i++) { const b = balls[i % 8]; window.clickBallAt(b.ball, b.left, b.width); }
         }, facts.parts.filter((p) => p.role === 'Ball'));

@@ -1,4 +1,4 @@
-// minify.js: shrinks the linked page script in place. The module's runtime and page.js come out of
+// minify.js: shrinks the linked page script in place. The module's runtime and the page's own scripts come out of
 // the linker with their whitespace cut but every name whole; the names are shortened here, all but
 // those the start-up script and the benchmarks reach from outside: Module, Page and the module's
 // own entry points (_pimbolo_...).

@@ -2,7 +2,7 @@
 # site.py: build steps of the game page: the stored pictures as PNG, the font subset, the service worker.
 #   site.py pictures LIST SOURCE_DIR OUT_DIR     each line of LIST: stored-name served-name how [pixels]
 #   site.py manifest TEMPLATE LIST OUT            the app's manifest, its icons those of LIST
-#   site.py font FONT CHARACTERS FACTS OUT_WOFF2  the characters, and the box's title as the page shows it
+#   site.py font FONT CHARACTERS FACTS TITLE OUT_WOFF2  the characters, and the boxes' title as the page shows it
 #   site.py worker TEMPLATE SITE_DIR LIST OUT_JS
 #   site.py script SOURCE OUT [js|css]          a script or stylesheet as served
 import hashlib
@@ -47,16 +47,7 @@ def manifest(template, listing, out):
         target.write('\n')
 
 
-
-
-def shown_title(facts):
-    """The message box's title as the page shows it: the rules cut it, the browser lower-cases its
-    rest; Python's lower case is Unicode's, as the browser's is."""
-    title = facts['title']
-    return title['first'] + title['rest'].lower()
-
-
-def font(source, characters, facts, out):
+def font(source, characters, facts, title, out):
     from fontTools import subset
     options = subset.Options()
     options.flavor = 'woff2'
@@ -69,7 +60,7 @@ def font(source, characters, facts, out):
     options.layout_features = []
     options.drop_tables += ['vhea', 'vmtx', 'VORG', 'GSUB', 'GDEF']
     facts = json.load(open(facts, encoding='utf-8'))
-    text = open(characters, encoding='utf-8').read() + shown_title(facts)
+    text = open(characters, encoding='utf-8').read() + open(title, encoding='utf-8').read()
     # The subset is a derived font, so under the font's licence it may not carry the original's
     # name: it is named as the page asks for it.
     family = facts['pageFace']

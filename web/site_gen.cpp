@@ -62,6 +62,10 @@ std::string attributes(const lay::Part& part, std::string_view classes) {
 std::string partRule(const lay::Part& part, int zIndex) {
     std::string style = place(part.place, zIndex);
     if (part.fontPixels != 0) style += ";font-size:" + std::to_string(part.fontPixels) + "px";
+    // Lines in the window's face stand as far apart as every front end sets them.
+    if (part.kind == lay::PartKind::Label && part.fontPixels == 0) {
+        style += ";line-height:" + std::to_string(lay::kForm1.linePixels) + "px";
+    }
     return "#" + std::string(part.name) + "{" + style + "}\n";
 }
 
@@ -121,8 +125,8 @@ std::string partsCss() {
 }
 
 // Every character the game can show in its own font: its texts, the box's button and the page's
-// own notices. The box's title is the browser's to lower-case, so the font step adds its characters
-// from the facts' title.
+// own notices. The boxes' title is the browser's to lower-case, so the font step adds its characters
+// as the page's script shows it.
 std::string shownCharacters() {
     std::string all = lay::everyShownText();
     for (const std::string_view text :
@@ -221,12 +225,13 @@ constexpr std::string_view roleName(lay::Role role) {
 // What the page must show, as the layout table and the rules give it, for the page's tests.
 std::string facts(std::string_view moduleFile) {
     std::ostringstream out;
-    // The box's title as the rules cut it from the module's name: the page shows first + rest in lower case.
+    // The boxes' title as the rules cut it from the module's name; the page lower-cases the rest.
     const pimbolo::TitleParts title = pimbolo::applicationTitleParts(moduleFile);
     out << "{\n  \"caption\": " << json(lay::kForm1.caption) << ",\n  \"title\": {\"first\": " << json(title.first)
         << ", \"rest\": " << json(title.rest) << "},\n  \"pageFace\": " << json(kPageFace)
         << ",\n  \"form\": {\"name\": " << json(lay::kForm1.name) << ", \"width\": " << lay::kForm1.clientWidth
         << ", \"height\": " << lay::kForm1.clientHeight << ", \"fontPixels\": " << lay::kForm1.fontPixels
+        << ", \"linePixels\": " << lay::kForm1.linePixels
         << ", \"icon\": " << json(lay::kForm1.icon) << "},\n  \"parts\": [";
     const char* separator = "\n";
     for (const lay::Part& p : lay::kParts) {

@@ -72,8 +72,27 @@ async function waitForBox(page, timeout = 20000) {
             viewport: {x: innerWidth / 2, y: innerHeight / 2},
             button: box.querySelector('button').textContent,
             focused: document.activeElement === box.querySelector('button'),
+            icon: (() => {
+                const icon = box.querySelector('.icon'), r = icon.getBoundingClientRect();
+                return {shown: getComputedStyle(icon).display !== 'none', width: r.width, height: r.height, left: r.left};
+            })(),
+            textLeft: box.querySelector('.text').getBoundingClientRect().left,
         };
     });
+}
+
+// A test double for a system with no timer to give, added before the page's own scripts: the next
+// timeout the page asks for once window.refuseNextTimer is set is refused, as the browser's call
+// would fail.
+function refusingTimer() {
+    const setTimeoutOfPage = window.setTimeout;
+    window.setTimeout = function (...args) {
+        if (window.refuseNextTimer) {
+            window.refuseNextTimer = false;
+            throw new Error('no timer to give');
+        }
+        return setTimeoutOfPage.apply(this, args);
+    };
 }
 
 // The stored picture's pixels as RGBA rows from the top: 4 or 8 bits per pixel, uncompressed.
@@ -216,12 +235,15 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
             range.selectNodeContents(e);
             const rects = [...range.getClientRects()].filter((r) => r.width > 0);
             const box = e.getBoundingClientRect();
-            return {id, lines: new Set(rects.map((r) => Math.round(r.top))).size,
+            const tops = [...new Set(rects.map((r) => r.top))].sort((a, b) => a - b);
+            return {id, lines: tops.length, pitches: [...new Set(tops.slice(1).map((top, i) => top - tops[i]))],
                     inside: rects.every((r) => r.right <= box.right + 0.5 && r.bottom <= box.bottom + 0.5)};
         }), [part('CountLabel').name, part('InstructionsLabel').name]);
+        // The instructions' lines stand the window's line pitch apart, as in every front end.
         assert.deepEqual(lines, [
-            {id: part('CountLabel').name, lines: 1, inside: true},
-            {id: part('InstructionsLabel').name, lines: facts.instructions.split('\n').length, inside: true},
+            {id: part('CountLabel').name, lines: 1, pitches: [], inside: true},
+            {id: part('InstructionsLabel').name, lines: facts.instructions.split('\n').length,
+             pitches: [facts.form.linePixels], inside: true},
         ]);
         // A three-digit count still fits on one line.
         const wide = await page.$eval('#' + part('CountLabel').name, (e, text) => {
@@ -247,6 +269,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         sameText(box.text, facts.verdicts[1], 'verdict');
         assert.equal(box.button, facts.page.ok);
         assert.ok(box.focused, 'OK has the focus');
+        assert.equal(box.icon.shown, false, 'the plain box shows no icon');
         assert.ok(Math.abs(box.centre.x - box.viewport.x) <= 1 && Math.abs(box.centre.y - box.viewport.y) <= 1,
             JSON.stringify(box));
         // Tab and Shift+Tab keep the focus on OK: the browser never takes it to its own toolbar,
@@ -306,16 +329,20 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         // sent down until it has passed the fall limit, then 19 clicks on balls 2 to 8 before the
         // tick that sees it, so that tick finds both an idle ball and a fallen one.
         await page.evaluate((balls) => {
+            // A left mouse press and release on the ball's centre, each a second after the last:
+            // no double-click.
+            let time = performance.now();
+            const topOf = (b) => parseFloat(document.getElementById(b.name).style.top || b.top);
             const clickBall = (b) => {
-                const top = parseFloat(Page.balls[b.ball].style.top);
-                _pimbolo_ball_press(Page.form, b.ball, 0, 0);
-                _pimbolo_ball_release(Page.form, b.ball, 0, b.left + b.width / 2, top + b.height / 2);
+                const x = b.left + b.width / 2, y = topOf(b) + b.height / 2;
+                _pimbolo_pointer_press(Page.form, 0, x, y, time += 1000, 0, 1);
+                _pimbolo_pointer_release(Page.form, 0, x, y, time += 10, 0, 1);
             };
             clickBall(balls[0]);
             clickBall(balls[0]);
             let fed = false;
             Module.onTimer1Tick = () => queueMicrotask(() => {
-                if (fed || parseFloat(Page.balls[1].style.top) <= 300) return;
+                if (fed || topOf(balls[0]) <= 300) return;
                 fed = true;
                 for (let i = 0; i < 19; i++) clickBall(balls[1 + (i % 7)]);
             });
@@ -354,6 +381,9 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
             {what: 'the ball moved away before the release', ball: 2, counts: 0, bottomRow: true, act: async (c) => {
                 await mouse.move(c.x, c.y); await mouse.down(); await nextTicks(page, 2); await mouse.up(); }},
             {what: 'a tap on a touch screen', ball: 8, counts: 1, act: async (c) => { await page.touchscreen.tap(c.x, c.y); }},
+            // A finger lands less exactly than a mouse: a second tap 5 px beside the first is a double tap.
+            {what: 'a quick double tap counts once', ball: 9, counts: 1, act: async (c) => {
+                await page.touchscreen.tap(c.x, c.y); await page.touchscreen.tap(c.x + 5, c.y); }},
         ];
         for (const c of cases) {
             await nextTicks(page);
@@ -491,18 +521,32 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         await context.close();
     });
 
-    it('shows a refused timer in the error box and lets the player start again', async () => {
-        const {page, errors} = await openGame(browser, server.url);
+    it('shows a refused timer in the error box, with the error icon, and lets the player start again', async () => {
+        const {page, errors} = await openGame(browser, server.url, {beforeLoad: refusingTimer});
         await watchTicks(page);
-        await page.evaluate(() => { Module.refuseTimers = true; });
-        await click(page, part('StartButton').name);
-        const box = await waitForBox(page, 5000);
-        sameText(box.text, facts.timerRefused, 'error text');
-        await page.keyboard.press('Enter');
-        assert.equal(await enabled(page, part('StartButton').name), true);
-        assert.equal(await enabled(page, part('EndButton').name), true);
-        await page.evaluate(() => { Module.refuseTimers = false; });
-        await click(page, part('StartButton').name);
+        const start = part('StartButton').name;
+        // Start pressed with the mouse, then from the keyboard: the box opens from the key's press too.
+        const presses = [
+            {how: 'a click', press: () => click(page, start)},
+            {how: 'Enter', press: async () => {
+                await page.$eval('#' + start, (e) => e.focus());
+                await page.keyboard.press('Enter');
+            }},
+        ];
+        for (const {how, press} of presses) {
+            await page.evaluate(() => { window.refuseNextTimer = true; });
+            await press();
+            const box = await waitForBox(page, 5000);
+            sameText(box.text, facts.timerRefused, `error text after ${how}`);
+            sameText(box.caption, boxTitle, 'box caption');
+            assert.ok(box.icon.shown && box.icon.width === 32 && box.icon.height === 32, `the error icon: ${JSON.stringify(box.icon)}`);
+            assert.ok(box.icon.left < box.textLeft, 'the icon stands before the text');
+            await page.keyboard.press('Enter');
+            await page.waitForFunction(() => !document.getElementById('box').open);
+            assert.equal(await enabled(page, start), true, `Start after ${how}`);
+            assert.equal(await enabled(page, part('EndButton').name), true);
+        }
+        await click(page, start);
         await nextTicks(page);
         assert.equal(await enabled(page, part('StartButton').name), false, 'the next Start plays');
         assert.deepEqual(errors, []);
@@ -767,5 +811,83 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's events i
             assert.deepEqual(errors, []);
             await page.close();
         }
+    });
+
+    it('takes no press from Enter held down through the box it closed', {
+        skip: browserName !== 'chromium' && 'a held key repeats only in Chromium\'s key input',
+    }, async () => {
+        const {page, errors} = await openGame(browser, server.url);
+        const end = part('EndButton').name;
+        await click(page, part('StartButton').name);
+        await page.keyboard.press('Tab');
+        await click(page, part('Ball', 1).name);
+        await new Promise((done) => setTimeout(done, 600));
+        await click(page, part('Ball', 1).name);
+        await waitForBox(page);
+        await page.evaluate(() => {
+            window.repeats = [];
+            addEventListener('keydown', (event) => { if (event.key === 'Enter') window.repeats.push(event.repeat); }, true);
+        });
+        await page.keyboard.down('Enter');  // closes the box; the focus goes back to End
+        await page.waitForFunction((id) => document.activeElement?.id === id, {}, end);
+        await page.keyboard.down('Enter');  // the same key, still held: the browser repeats it
+        await page.keyboard.up('Enter');
+        assert.deepEqual(await page.evaluate(() => window.repeats), [false, true], 'the second Enter was a repeat');
+        assert.ok(await page.$('#' + facts.form.name), 'the held Enter did not press End');
+        assert.equal(await focused(page), end);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    it('keeps the focus mark on OK when the player clicks beside the box', async () => {
+        const {page, errors} = await openGame(browser, server.url);
+        await click(page, part('StartButton').name);
+        // Up, and well after (no double-click) down again: it falls within a few ticks.
+        await click(page, part('Ball', 1).name);
+        await new Promise((done) => setTimeout(done, 600));
+        await click(page, part('Ball', 1).name);
+        await waitForBox(page);
+        const clip = await page.$eval('#box button', (e) => {
+            const r = e.getBoundingClientRect();
+            return {x: Math.floor(r.left) - 4, y: Math.floor(r.top) - 4, width: Math.ceil(r.width) + 8, height: Math.ceil(r.height) + 8};
+        });
+        const okPixels = async () => Buffer.from((await screenPixels(page, clip)).data);
+        await page.mouse.move(4, 4);  // beside the box, over nothing of the game
+        const opened = await okPixels();
+        await page.mouse.click(4, 4);
+        assert.equal(await page.evaluate(() => document.activeElement === document.querySelector('#box button')), true, 'OK keeps the focus');
+        assert.ok((await okPixels()).equals(opened), 'OK looks as it did, its focus mark included');
+        await page.$eval('#box button', (e) => e.blur());
+        assert.ok(!(await okPixels()).equals(opened), 'OK showed a focus mark');
+        assert.equal(await boxOpen(page), true, 'the click beside the box left it open');
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    it('tells two fingers on two balls apart: each tap counts, after any number of touches the browser took over', async () => {
+        const {page, errors} = await openGame(browser, server.url);
+        await watchTicks(page);
+        await click(page, part('StartButton').name);
+        if (browserName === 'chromium') {
+            // Touches that became scrolls, each a finger of its own: they hold nothing any more, so
+            // they leave the game room for every finger after them.
+            const session = await page.createCDPSession();
+            const beside = await pointIn(page, facts.form.name, 0.5, 0.45);
+            for (let n = 0; n < 12; n++) {
+                await session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [beside]});
+                await session.send('Input.dispatchTouchEvent', {type: 'touchCancel', touchPoints: []});
+            }
+        }
+        await nextTicks(page);
+        const before = await countShown(page);
+        const a = await pointIn(page, part('Ball', 2).name), b = await pointIn(page, part('Ball', 5).name);
+        const first = await page.touchscreen.touchStart(a.x, a.y);
+        const second = await page.touchscreen.touchStart(b.x, b.y);
+        await first.end();
+        await second.end();
+        await nextTicks(page);
+        assert.equal(await countShown(page) - before, 2);
+        assert.deepEqual(errors, []);
+        await page.close();
     });
 });

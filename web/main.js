@@ -1,0 +1,18 @@
+// main.js: the page's side of start-up and of the end: the one Form1 that the page's events go to.
+mergeInto(LibraryManager.library, {
+    $Page: {
+        form: 0,        // the C++ Form1, once its window is up
+        ended: false,   // End was pressed, or the page failed: nothing of the game runs any more
+
+        // Whether an event of the page may go to the module now.
+        running: function() {
+            return Page.form !== 0 && !Page.ended && !ABORT;
+        },
+
+        halt: function() {
+            Page.ended = true;
+            Timer1.stop();
+        },
+    },
+    $Page__deps: ['$Timer1'],
+});

@@ -1,0 +1,50 @@
+// messagebox.js: the modal message box on the page's dialog: the application title as its caption,
+// the text, one OK button; the error box with the error icon.
+mergeInto(LibraryManager.library, {
+    $MessageBox: {
+        // Resolves once the player has closed the box.
+        show: function(kind, text) {
+            const box = document.getElementById('box');
+            box.classList.toggle('error', kind === BoxKind.Error);
+            box.querySelector('.caption').textContent = AppTitle.title;
+            box.querySelector('.text').textContent = text;
+            const ok = box.querySelector('button');
+            // OK is both the default and the cancel button: Enter and Escape close the box wherever
+            // the focus is, and a click anywhere but on OK (the box's text, or beside the box, which
+            // the browser counts as the box's own backdrop) leaves the focus and its mark on OK.
+            const onKey = function(event) {
+                if (event.key === 'Tab') {  // the box's one button keeps the focus
+                    event.preventDefault();
+                    ok.focus();
+                    return;
+                }
+                if (event.key !== 'Enter' && event.key !== 'Escape') return;
+                event.preventDefault();
+                box.close();
+            };
+            const keepFocus = function(event) {
+                if (event.target !== ok) event.preventDefault();
+            };
+            return new Promise(function(resolve) {
+                box.addEventListener('close', function() {
+                    document.removeEventListener('keydown', onKey, true);
+                    document.removeEventListener('mousedown', keepFocus, true);
+                    resolve();
+                }, {once: true});
+                document.addEventListener('keydown', onKey, true);
+                document.addEventListener('mousedown', keepFocus, true);
+                box.showModal();
+                ok.focus();
+            });
+        },
+    },
+    $MessageBox__deps: ['$AppTitle', '$BoxKind'],
+
+    // Returns to the C++ caller only once the player has closed the box (ASYNCIFY_IMPORTS).
+    pimbolo_messagebox_show__deps: ['$MessageBox'],
+    pimbolo_messagebox_show: function(kind, text, length) {
+        return Asyncify.handleAsync(function() {
+            return MessageBox.show(kind, UTF8ToString(text, length));
+        });
+    },
+});
