@@ -2,7 +2,6 @@
 #include "picture.h"
 
 #include <QPainter>
-#include <algorithm>
 #include <cmath>
 
 #include "parts.h"
@@ -12,19 +11,12 @@ using pimbolo::layout::Part;
 
 namespace {
 
-// Kept in the format the painter draws without converting: opaque, or premultiplied with its key
-// colour made see-through.
+// Kept in the format the painter draws without converting: opaque, or premultiplied where the build
+// made it see-through.
 QImage imageFor(const Part& part) {
     const QImage stored = loadPicture(part.picture);
     Q_ASSERT(!stored.isNull());
-    if (!part.transparent) return stored.convertToFormat(QImage::Format_RGB32);
-    QImage image = stored.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QRgb key = image.pixel(0, image.height() - 1);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        std::replace(row, row + image.width(), key, QRgb(0));
-    }
-    return image;
+    return stored.convertToFormat(part.transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
 }  // namespace

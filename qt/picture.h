@@ -1,4 +1,4 @@
-// picture.h: a picture part: a stored bitmap, see-through where it has its bottom-left colour, or
+// picture.h: a picture part: a stored bitmap, drawn see-through as the build made it, or
 // stretched to its place. The mouse passes through it to the window, which hands it to the game.
 #pragma once
 
@@ -18,7 +18,7 @@ protected:
 private:
     const QImage& atDeviceSize(qreal ratio);
 
-    QImage image_;  // as stored, its key colour made see-through
+    QImage image_;  // as stored, in the format it is drawn in
     QImage scaled_;  // image_ at the device size it was last drawn at, at a fractional scale
     bool stretch_;
 };

@@ -9,16 +9,8 @@ namespace {
 
 constexpr wchar_t kPictureClass[] = L"TImage";
 
-COLORREF bottomLeftColour(HBITMAP bitmap) {
-    BITMAP info{};
-    GetObjectW(bitmap, sizeof info, &info);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    const COLORREF key = GetPixel(dc, 0, info.bmHeight - 1);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return key;
-}
+// The see-through pictures come with their alpha, premultiplied, as the build made them.
+constexpr BLENDFUNCTION kSeeThrough{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
 
 }  // namespace
 
@@ -34,7 +26,7 @@ bool Picture::registerClass(HINSTANCE instance) {
 }
 
 Picture::Picture(HWND form, const pimbolo::layout::Part& part, int dpi)
-    : bitmap_(loadBitmap(part.picture)), transparent_(part.transparent), key_(bottomLeftColour(bitmap_)) {
+    : bitmap_(loadBitmap(part.picture)), transparent_(part.transparent) {
     createPart(form, part, dpi, kPictureClass, 0, {}, nullptr, this);
 }
 
@@ -86,7 +78,7 @@ void Picture::drawInto(HDC dc, int left, int top) const {
     HGDIOBJ oldSource = SelectObject(source, bitmap_);
     SetStretchBltMode(dc, COLORONCOLOR);
     if (transparent_) {
-        TransparentBlt(dc, left, top, rc.right, rc.bottom, source, 0, 0, info.bmWidth, info.bmHeight, key_);
+        AlphaBlend(dc, left, top, rc.right, rc.bottom, source, 0, 0, info.bmWidth, info.bmHeight, kSeeThrough);
     } else {
         StretchBlt(dc, left, top, rc.right, rc.bottom, source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
     }

@@ -1,4 +1,4 @@
-// picture.h: a picture part: a stored bitmap, transparent by its bottom-left colour or stretched.
+// picture.h: a picture part: a stored bitmap, drawn see-through as the build made it, or stretched.
 // The mouse goes through it to the window, which asks the game what lies under the pointer.
 #pragma once
 
@@ -34,7 +34,6 @@ private:
 
     HBITMAP bitmap_;
     bool transparent_;
-    COLORREF key_;
     HWND hwnd_ = nullptr;
 };
 

@@ -11,7 +11,7 @@ std::wstring resourceName(std::string_view fileName) {
     return name;
 }
 
-// As a DIB section, so the picture's own pixels (and its bottom-left key colour) are read exactly.
+// As a DIB section, so the picture's own pixels (and a see-through one's alpha) are kept exactly.
 HBITMAP loadBitmap(std::string_view fileName) {
     return static_cast<HBITMAP>(
         LoadImageW(GetModuleHandleW(nullptr), resourceName(fileName).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTest>
+#include <algorithm>
 #include <set>
 
 #include "pimbolo/form1_layout.h"
@@ -66,8 +67,8 @@ Stored readStored(const QString& name) {
 class PicturesTest : public QObject {
     Q_OBJECT
 private slots:
-    // No dithering, no colour change, nothing made see-through that is stored opaque: the window's
-    // key colour and crisp pixels depend on it.
+    // No dithering, no colour change, nothing made see-through that is stored opaque, and a
+    // see-through picture clear exactly where it has its bottom-left pixel's colour, opaque elsewhere.
     void everyEmbeddedPictureDecodesAsStored_data() {
         QTest::addColumn<QString>("name");
         std::set<std::string_view> names{pimbolo::layout::kForm1.icon};
@@ -82,9 +83,13 @@ private slots:
         const QImage decoded = loadPicture(name.toStdString()).convertToFormat(QImage::Format_ARGB32);
         QVERIFY2(!decoded.isNull(), "not in the program's resources, or not decodable");
         QCOMPARE(decoded.size(), QSize(stored.width, stored.height));
+        const auto& seeThrough = pimbolo::layout::kSeeThroughPictures;
+        const bool keyed = std::find(seeThrough.begin(), seeThrough.end(), name.toStdString()) != seeThrough.end();
+        const QRgb key = stored.pixels[static_cast<std::size_t>((stored.height - 1) * stored.width)];
         for (int y = 0; y < stored.height; ++y) {
             for (int x = 0; x < stored.width; ++x) {
-                const QRgb want = stored.pixels[static_cast<std::size_t>(y * stored.width + x)];
+                QRgb want = stored.pixels[static_cast<std::size_t>(y * stored.width + x)];
+                if (keyed && want == key) want = 0;  // clear, and black as premultiplied
                 if (decoded.pixel(x, y) != want) {
                     QFAIL(qPrintable(QStringLiteral("pixel %1,%2: %3, stored %4")
                                          .arg(x).arg(y).arg(decoded.pixel(x, y), 8, 16).arg(want, 8, 16)));

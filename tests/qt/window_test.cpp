@@ -219,13 +219,14 @@ private slots:
     void ballsShowTheirPictureCrispWithSeeThroughCorners() {
         for (int ball = 1; ball <= pimbolo::kBallCount; ++ball) {
             const QImage picture = loadPicture(lay::partFor(Role::Ball, ball).picture);
-            const QRgb key = picture.pixel(0, picture.height() - 1) & 0xFFFFFF;
+            // What the window shows of a picture pixel: its colour, or the background where it is clear.
+            const auto shown = [&](int x, int y) {
+                const QRgb c = picture.pixel(x, y);
+                return qAlpha(c) == 0 ? background() : c & 0xFFFFFF;
+            };
             QSet<QRgb> colours;
             for (int y = 0; y < picture.height(); ++y) {
-                for (int x = 0; x < picture.width(); ++x) {
-                    const QRgb c = picture.pixel(x, y) & 0xFFFFFF;
-                    colours << (c == key ? background() : c);
-                }
+                for (int x = 0; x < picture.width(); ++x) colours << shown(x, y);
             }
             const QImage drawn = ballPixels(ball);
             QCOMPARE(drawn.size(), QSize(qRound(picture.width() * ratio), qRound(picture.height() * ratio)));
@@ -236,8 +237,7 @@ private slots:
                                                                    .arg(ball).arg(x).arg(y).arg(got, 6, 16)));
                     if (!isWholeScale()) continue;
                     const int scale = int(ratio);
-                    const QRgb stored = picture.pixel(x / scale, y / scale) & 0xFFFFFF;
-                    QCOMPARE(got, stored == key ? background() : stored);
+                    QCOMPARE(got, shown(x / scale, y / scale));
                 }
             }
         }
