@@ -69,6 +69,9 @@ def play_one(name, args):
     os.makedirs(out, exist_ok=True)
     report = {"error": None}
     with tempfile.TemporaryDirectory(prefix=f"compare-{name}-") as work:
+        # Qt, D-Bus and the browser keep their sockets here, not in a folder of their own in /tmp.
+        os.environ["XDG_RUNTIME_DIR"] = os.path.join(work, "runtime")
+        os.makedirs(os.environ["XDG_RUNTIME_DIR"], mode=0o700)
         front = make_front(name, args, layout, work)
         play = Play(front, layout, balls)
         try:
@@ -78,10 +81,12 @@ def play_one(name, args):
                 report["page_errors"] = front.page_errors()
         except Failure as failure:
             report["error"] = str(failure)
-            if hasattr(front, "screen"):  # the whole screen as it was, for a person to look at
-                front.screen.grab(0, 0, *front.screen.size).save(os.path.join(out, "screen-at-failure.png"))
+            try:  # the whole screen as it was, for a person to look at
+                front.whole_screen().save(os.path.join(out, "screen-at-failure.png"))
+            except Exception:
+                pass
         except Exception:
-            report["error"] = f"{NAMES[name]}: " + traceback.format_exc()
+            report["error"] = f"{NAMES[name]}: {traceback.format_exc()}"
         finally:
             front.stop()
             for log in ("game.log", "bridge.log", "serve.log"):
@@ -110,21 +115,30 @@ class Verdict:
         self.failures = {}  # state: [lines]
 
     def fail(self, state, region, text):
-        self.failures.setdefault(state, []).append(f"{region}: {text}")
+        self.failures.setdefault(state, []).append(f"{region}: {text}" if region else text)
 
 
 def odd_one(values, bound):
-    """The front ends whose value lies more than bound from the others' (all of them when no two agree)."""
+    """The front ends whose value lies further from the others' than bound(a, b) allows between two
+    front ends (all of them when no two agree); none when all agree."""
     names = list(values)
     if len(names) < 2:
         return []
     def near(a, b):
-        return all(abs(x - y) <= bound for x, y in zip(a, b)) if isinstance(a, tuple) else abs(a - b) <= bound
-    agreeing = [n for n in names if sum(near(values[n], values[m]) for m in names if m != n) >= 1]
-    if len(agreeing) == len(names) and all(near(values[a], values[b]) for a in names for b in names):
+        return abs(values[a] - values[b]) <= bound(a, b)
+    if all(near(a, b) for a in names for b in names):
         return []
-    odd = [n for n in names if n not in agreeing]
-    return odd or names
+    # The closest two that agree stand; the others differ.
+    pairs = sorted((abs(values[a] - values[b]), a, b) for i, a in enumerate(names) for b in names[i + 1:]
+                   if near(a, b))
+    if not pairs:
+        return names
+    odd = [n for n in names if n not in pairs[0][1:]]
+    # Wine within its bound of two that disagree tells neither of them right.
+    witnesses = [n for n in names if all(near(n, m) for m in names)]
+    if witnesses and len(names) > 2:
+        return [n for n in names if n not in witnesses]
+    return odd
 
 
 def differs(odd, values):
@@ -137,9 +151,11 @@ def said(values):
     return ", ".join(f"{NAMES[n]} {v}" for n, v in values.items())
 
 
-def compare_lines(verdict, state, region, lines, bound, why):
-    """Texts compared by where their ink lies: the number of lines, each line's top and bottom,
-    its left and right ends; within bound pixels, for the reason given."""
+def compare_lines(verdict, state, region, lines, bound, why, wine_only=True):
+    """Texts compared by where their ink lies: the number of lines, each line's top, its left and
+    right ends; within bound pixels, for the reason given, where Wine is one of the two (Qt and
+    Chromium set the same face with the same FreeType: their ink lies on the same pixels), or
+    between any two unless wine_only."""
     counts = {n: len(l) for n, l in lines.items()}
     if len(set(counts.values())) > 1:
         verdict.fail(state, region, f"{said(counts)} lines of ink")
@@ -147,14 +163,15 @@ def compare_lines(verdict, state, region, lines, bound, why):
     for i in range(max(counts.values(), default=0)):
         for what, index in (("top", 0), ("left end", 2), ("right end", 3)):
             values = {n: l[i][index] for n, l in lines.items()}
-            # Each platform rounds the glyphs' advances its own way: along a line its end may
+            # Wine's GDI rounds each glyph's advance to whole pixels: along a line its end may
             # drift a pixel further every 80 px.
             width = max(l[i][3] - l[i][2] for l in lines.values())
             allowed = bound + (width // 80 if what == "right end" else 0)
-            odd = odd_one(values, allowed)
+            odd = odd_one(values, lambda a, b: allowed if not wine_only or "wine" in (a, b) else 0)
             if odd:
                 verdict.fail(state, region, f"line {i + 1}'s {what} at {said(values)} "
-                             f"(bound {allowed} px: {why}); {differs(odd, values)}")
+                             f"(bound {allowed} px{' beside Wine' if wine_only else ''}: {why}); "
+                             f"{differs(odd, values)}")
     pitches = {n: tuple(b[0] - a[0] for a, b in zip(l, l[1:])) for n, l in lines.items()}
     if any(pitches.values()) and len(set(pitches.values())) > 1:
         shown = {n: "/".join(map(str, p)) for n, p in pitches.items()}
@@ -223,7 +240,7 @@ def compare_state(verdict, state, shots, layout, balls):
     # tops and bottoms, and the line pitch, come from the layout and the face and must agree.
     # Balls pass where the instructions were: they are left out of the texts' ink.
     texts = {n: picture.without_balls(c, layout, places[n], bgs[n]) for n, c in clients.items()}
-    text_bound, text_why = 1, "the same glyphs, anti-aliased by each platform's own rasteriser"
+    text_bound, text_why = 1, "Wine anti-aliases the same glyphs with its own rasteriser"
     for region, name in (("the count", "COUNT_LABEL"), ("the instructions", "INSTRUCTIONS_LABEL")):
         lines = {n: picture.ink_lines(c, parts[name], bgs[n]) for n, c in texts.items()}
         compare_lines(verdict, state, region, lines, text_bound, text_why)
@@ -260,7 +277,8 @@ def compare_state(verdict, state, shots, layout, balls):
             looks[n] = "enabled" if picture.darkest(c, caption) < 100 else "disabled"
         if len(set(looks.values())) > 1:
             verdict.fail(state, f"the {region} button", f"looks {said(looks)}")
-        compare_lines(verdict, state, f"the {region} button's caption", lines, caption_bound, caption_why)
+        compare_lines(verdict, state, f"the {region} button's caption", lines, caption_bound, caption_why,
+                      wine_only=False)
 
     # The box: its own window on the desktop, an element on the page; its frame, title and button
     # are each platform's, its text is the game's, in the game's face: the lines of ink above its
@@ -331,7 +349,7 @@ def main():
     fronts = [n for n in FRONTS if n in args.only.split(",")]
     for n in fronts if not args.again else ():
         shutil.rmtree(os.path.join(args.out, n), ignore_errors=True)
-    runs = [subprocess.Popen([sys.executable, __file__, *sys.argv[1:], "--front", n])
+    runs = [subprocess.Popen([sys.executable, "-B", __file__, *sys.argv[1:], "--front", n])
             for n in (fronts if not args.again else ())]
     for run in runs:
         run.wait()
@@ -344,7 +362,7 @@ def main():
         with open(os.path.join(args.out, n, "report.json")) as f:
             played[n] = json.load(f)
         if played[n]["error"]:
-            verdict.fail("play", NAMES[n], played[n]["error"].strip())
+            verdict.fail("play", None, played[n]["error"].strip())
         for state, _ in STATES:
             client = os.path.join(args.out, n, f"{state}-client.png")
             if not os.path.exists(client):

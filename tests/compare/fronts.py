@@ -59,6 +59,9 @@ class DesktopFront:
     def ended(self):
         return self.process.poll() is not None
 
+    def whole_screen(self):
+        return self.screen.grab(0, 0, *self.screen.size)
+
     def stop(self):
         self.screen.stop()
 
@@ -71,9 +74,7 @@ class QtFront(DesktopFront):
         self.program = program
 
     def launch(self):
-        runtime = os.path.join(self.work, "runtime")
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        return self.screen.spawn([self.program], "game.log", dict(self.screen.env, XDG_RUNTIME_DIR=runtime))
+        return self.screen.spawn([self.program], "game.log")
 
 
 class WineFront(DesktopFront):
@@ -179,6 +180,9 @@ class PageFront:
 
     def ended(self):
         return True  # a page cannot close itself when the browser opened it
+
+    def whole_screen(self):
+        return self.shot(0, 0, *self.viewport)
 
     def page_errors(self):
         return self.ask("errors")["errors"]

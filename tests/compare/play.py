@@ -156,8 +156,11 @@ class Play:
         def whole():
             kind, top = self.place(f.grab(), n)
             return top if kind == "whole" else None
-        top = wait_until(whole, f"{f.name}: ball {n} seen whole")
-        # The ball moves on meanwhile: aim near its leading edge, with most of it still to come.
+        seen = wait_until(whole, f"{f.name}: ball {n} seen whole")
+        # Clicked just after a tick has moved it, so that it stays there as long as it can; and it
+        # moves on meanwhile: aim near its leading edge, with most of it still to come.
+        top = wait_until(lambda: (lambda now: now if now is not None and now != seen else None)(whole()),
+                         f"{f.name}: ball {n} seen moving", pause=0)
         aim = top + 6 if rising else top + height - 6
         f.click(left + width // 2, aim)
         if not wait:

@@ -31,5 +31,5 @@ cp tests/web/package.json tests/web/package-lock.json "$out/npm/"
 
 echo "== the five states on each front end, side by side"
 # Debian's Python: the one with Pillow, whatever python3 comes first on PATH.
-/usr/bin/python3 tests/compare/compare.py --qt build/release/qt/pimbolo --facts build/release/tests/e2e/layout_facts \
+/usr/bin/python3 -B tests/compare/compare.py --qt build/release/qt/pimbolo --facts build/release/tests/e2e/layout_facts \
     --exe build/mingw/win32/Pimbolo.exe --site build/web/site --puppeteer "$out/npm" --out "$out" "$@"
