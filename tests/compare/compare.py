@@ -144,7 +144,7 @@ def odd_one(values, bound):
 def differs(odd, values):
     if len(odd) == len(values):
         return "no two agree" if len(values) > 2 else "they differ"
-    return f"{' and '.join(NAMES[n] for n in odd)} differs"
+    return f"{' and '.join(NAMES[n] for n in odd)} {'differs' if len(odd) == 1 else 'differ'}"
 
 
 def said(values):
@@ -387,7 +387,7 @@ def main():
         missing = [NAMES[n] for n in fronts if n not in states.get(state, {})]
         if missing:
             verdict.fail(state, "all", f"not reached by {', '.join(missing)}")
-        if len(states.get(state, {})) > 1:
+        if states.get(state):
             compare_state(verdict, state, states[state], layout, balls)
     print(f"montage of the five states: {montage(states, args.out)}")
     for n in fronts:

@@ -10,12 +10,12 @@ from PIL import ImageChops
 import picture
 from xscreen import Failure, wait_until
 
-# Balls clicked for the warning: the slower ones, so that none comes down to the floor while the
-# clicks are made; the others stay idle, and the warning names no ball.
+# Balls clicked for the warning: the slower ones; balls 1, 4, 7 and 9 are never clicked.
 WARNING_BALLS = (2, 3, 5, 6, 8)
-# Then each sent down and at once up again, never one ball twice in a row (that could be a
-# double-click): 5 + 16 clicks, more than 20, with balls 1, 4, 7 and 9 never clicked.
-WARNING_TURNS = (3, 6, 3, 6, 2, 5, 2, 5, 8, 3, 8, 3, 6, 2, 6, 2)
+# Clicks on them in all: one more than the rules let pass.
+WARNING_CLICKS = 21
+# A falling ball lower than this is sent up again by the next click, long before it reaches the floor.
+SAFE_TOP = 120
 
 
 def same(a, b):
@@ -69,16 +69,24 @@ class Play:
         instructions = lay.parts["INSTRUCTIONS_LABEL"]
         below_texts = instructions[1] + instructions[3]
 
+        missing = []
+
         def at_rest():
             image = f.grab()
             bg = picture.background(image, lay)
-            drawn = (picture.is_floor_bar(image, lay)
-                     and all(picture.ball_place(image, lay, self.balls, n, bg, below_texts) == ("whole", lay.balls[n - 1][1])
-                             for n in range(1, 10))
-                     and all(picture.ink_lines(image, lay.parts[p], bg) for p in
-                             ("COUNT_LABEL", "INSTRUCTIONS_LABEL", "START_BUTTON", "END_BUTTON")))
-            return image if drawn else None
-        wait_until(at_rest, f"{f.name}: the window at rest, its balls, floor bar and texts drawn", 30)
+            missing[:] = [f"ball {n}" for n in range(1, 10)
+                          if picture.ball_place(image, lay, self.balls, n, bg, below_texts) != ("whole", lay.balls[n - 1][1])]
+            if not picture.is_floor_bar(image, lay):
+                missing.append("the floor bar")
+            missing.extend(p for p in ("COUNT_LABEL", "INSTRUCTIONS_LABEL", "START_BUTTON", "END_BUTTON")
+                           if not picture.ink_lines(image, lay.parts[p], bg))
+            self.last = image
+            return image if not missing else None
+        try:
+            wait_until(at_rest, f"{f.name}: the window at rest, its balls, floor bar and texts drawn", 30)
+        except Failure as failure:
+            self.states["rest"] = {"client": self.last}
+            raise Failure(f"{failure}; {', '.join(missing)} never shown as laid out") from None
         rest = self.steady(f.grab, "the window at rest")
         self.states["rest"] = {"client": rest}
 
@@ -131,36 +139,49 @@ class Play:
                 kind, now = self.place(f.grab(), n)
                 return kind == "whole" and now < top
             wait_until(rising, f"{f.name}: ball {n} rising after its click")
-        clicked = {n: 1 for n in WARNING_BALLS}
 
         def high_enough():
             image = f.grab()
             places = [self.place(image, n) for n in WARNING_BALLS]
             return all(kind == "whole" and top <= start_top - 80 for kind, top in places)
         wait_until(high_enough, f"{f.name}: balls {WARNING_BALLS} risen after their clicks", 20)
-        # The last click's tick opens the warning before it moves a ball: that one is seen by its box.
-        for i, n in enumerate(WARNING_TURNS):
-            self.turn(n, rising=clicked[n] % 2 == 1, wait=i < len(WARNING_TURNS) - 1)
-            clicked[n] += 1
+        # Then each click on the ball that needs it most: a falling one low down, else the highest,
+        # never one ball twice in a row (that could be a double-click). The last click's tick
+        # opens the warning before it moves a ball: that one is seen by its box.
+        last = None
+        for clicks in range(len(WARNING_BALLS) + 1, WARNING_CLICKS + 1):
+            first = f.grab()
+            before = {n: self.place(first, n) for n in WARNING_BALLS if n != last}
+
+            def moved():
+                then = f.grab()
+                places = {}
+                for n, (k0, t0) in before.items():
+                    k1, t1 = self.place(then, n)
+                    if k0 == k1 == "whole" and t0 != t1:
+                        places[n] = (t1, t0)
+                return places
+            places = wait_until(moved, f"{f.name}: one of balls {WARNING_BALLS} seen whole and moving", pause=0)
+            falling = [n for n, (top, seen) in places.items() if top > seen and top > SAFE_TOP]
+            last = max(falling, key=lambda n: places[n][0]) if falling else min(places, key=lambda n: places[n][0])
+            self.turn(last, *places[last], wait=clicks < WARNING_CLICKS)
         self.states["warning"] = self.read_box("the idle-ball warning")
 
         self.click_part("END_BUTTON")
         wait_until(f.ended, f"{f.name}: the program ended by End", 20)
         return self
 
-    def turn(self, n, rising, wait=True):
-        """Clicks ball n where it will still be when the click arrives, and waits until it turns."""
+    def turn(self, n, top, seen, wait=True):
+        """Clicks ball n, seen at top just after a tick moved it there from seen, where it will
+        still be when the click arrives (it moves on meanwhile: aimed near its leading edge, with
+        most of it still to come), and waits until it turns."""
         f, lay = self.front, self.layout
         left, _, width, height = lay.balls[n - 1]
 
         def whole():
-            kind, top = self.place(f.grab(), n)
-            return top if kind == "whole" else None
-        seen = wait_until(whole, f"{f.name}: ball {n} seen whole")
-        # Clicked just after a tick has moved it, so that it stays there as long as it can; and it
-        # moves on meanwhile: aim near its leading edge, with most of it still to come.
-        top = wait_until(lambda: (lambda now: now if now is not None and now != seen else None)(whole()),
-                         f"{f.name}: ball {n} seen moving", pause=0)
+            kind, now = self.place(f.grab(), n)
+            return now if kind == "whole" else None
+        rising = top < seen
         aim = top + 6 if rising else top + height - 6
         f.click(left + width // 2, aim)
         if not wait:
