@@ -81,6 +81,8 @@ def play_one(name, args):
                 report["page_errors"] = front.page_errors()
         except Failure as failure:
             report["error"] = str(failure)
+            if play.clicks:
+                report["error"] += "; the last clicks (ball, from, to, row): " + " ".join(map(str, play.clicks[-6:]))
             try:  # the whole screen as it was, for a person to look at
                 front.whole_screen().save(os.path.join(out, "screen-at-failure.png"))
             except Exception:

@@ -14,8 +14,10 @@ from xscreen import Failure, wait_until
 WARNING_BALLS = (2, 3, 5, 6, 8)
 # Clicks on them in all: one more than the rules let pass.
 WARNING_CLICKS = 21
-# A falling ball lower than this is sent up again by the next click, long before it reaches the floor.
-SAFE_TOP = 120
+# The band the clicked balls are kept in, well away from the floor and from the ceiling, where the
+# rules turn a ball themselves; a ball this close to the ceiling is left to them.
+BAND = (60, 200)
+NEAR_CEILING = 20
 
 
 def same(a, b):
@@ -34,6 +36,7 @@ class Play:
         self.frames = {"whole": 0, "absent": 0, "broken": 0}
         self.broken_example = None
         self.tops = set()  # ball 1's places seen on its way up and down
+        self.clicks = []  # the clicks for the warning, as (ball, seen, top, aimed row), for a failure's report
 
     def steady(self, grab, what, seconds=20, client=True):
         """The picture once two reads in a row show the same, with every ball in it whole: whatever
@@ -145,9 +148,9 @@ class Play:
             places = [self.place(image, n) for n in WARNING_BALLS]
             return all(kind == "whole" and top <= start_top - 80 for kind, top in places)
         wait_until(high_enough, f"{f.name}: balls {WARNING_BALLS} risen after their clicks", 20)
-        # Then each click on the ball that needs it most: a falling one low down, else the highest,
-        # never one ball twice in a row (that could be a double-click). The last click's tick
-        # opens the warning before it moves a ball: that one is seen by its box.
+        # Then each click on the ball that needs it most, the one nearest the edge of the band it
+        # is heading for, never one ball twice in a row (that could be a double-click). The last
+        # click's tick opens the warning before it moves a ball: that one is seen by its box.
         last = None
         for clicks in range(len(WARNING_BALLS) + 1, WARNING_CLICKS + 1):
             first = f.grab()
@@ -158,12 +161,15 @@ class Play:
                 places = {}
                 for n, (k0, t0) in before.items():
                     k1, t1 = self.place(then, n)
-                    if k0 == k1 == "whole" and t0 != t1:
+                    if k0 == k1 == "whole" and t0 != t1 and min(t0, t1) >= NEAR_CEILING:
                         places[n] = (t1, t0)
                 return places
-            places = wait_until(moved, f"{f.name}: one of balls {WARNING_BALLS} seen whole and moving", pause=0)
-            falling = [n for n, (top, seen) in places.items() if top > seen and top > SAFE_TOP]
-            last = max(falling, key=lambda n: places[n][0]) if falling else min(places, key=lambda n: places[n][0])
+            places = wait_until(moved, f"{f.name}: one of balls {WARNING_BALLS} seen whole and moving, clear "
+                                "of the ceiling", pause=0)
+            def room(n):
+                top, seen = places[n]
+                return BAND[1] - top if top > seen else top - BAND[0]
+            last = min(places, key=room)
             self.turn(last, *places[last], wait=clicks < WARNING_CLICKS)
         self.states["warning"] = self.read_box("the idle-ball warning")
 
@@ -184,6 +190,7 @@ class Play:
         rising = top < seen
         aim = top + 6 if rising else top + height - 6
         f.click(left + width // 2, aim)
+        self.clicks.append((n, seen, top, aim))
         if not wait:
             return
         step = -1 if rising else 1
@@ -203,11 +210,16 @@ class Play:
         f = self.front
         wait_until(f.box, f"{f.name}: {what} shown", 20)
 
+        # Drawn once its text and its button are there, and nothing changes any more.
         def box_drawn():
             box = f.box()
-            return box if box is not None and picture.ink_lines(box, (0, 0, *box.size), box.getpixel((1, 1))) else None
-        wait_until(box_drawn, f"{f.name}: {what}'s text drawn")
-        box = self.steady(lambda: f.box(), what, client=False)
+            if box is None or box.width < 8 or box.height < 8:
+                return None
+            inside, bg = box.crop((2, 2, box.width - 2, box.height - 2)), box.getpixel((2, 2))
+            button = picture.first_long_run(inside, bg)
+            return box if button and picture.ink_lines(inside, (0, 0, inside.width, button), bg) else None
+        box = self.steady(lambda: wait_until(box_drawn, f"{f.name}: {what}'s text and button drawn"), what,
+                          client=False)
         f.key("Enter")
         wait_until(lambda: f.box() is None, f"{f.name}: {what} closed by Enter")
         return {"client": self.steady(f.grab, f"the window after {what}"), "box": box}
