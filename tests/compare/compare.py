@@ -18,7 +18,9 @@ import traceback
 
 from PIL import Image, ImageDraw
 
+import fronts
 import picture
+from play import WARNING_BALLS, Play
 from xscreen import Failure
 
 STATES = (("rest", "at rest"), ("tick", "the first tick"), ("clicked", "ball 1 clicked once"),
@@ -49,7 +51,6 @@ root = os.path.realpath(os.path.join(os.path.dirname(__file__), "../.."))
 
 
 def make_front(name, args, layout, work):
-    import fronts
     displays = [int(d) for d in args.displays.split(",")]
     if name == "qt":
         return fronts.QtFront(args.qt, displays[0], work, layout.size)
@@ -62,7 +63,6 @@ def make_front(name, args, layout, work):
 
 def play_one(name, args):
     """Plays one front end into the five states; its pictures and what it saw go to OUT/NAME."""
-    from play import Play
     layout = picture.Layout(args.facts)
     balls = picture.Balls(os.path.join(root, "pictures"))
     out = os.path.join(args.out, name)
@@ -207,13 +207,13 @@ def compare_state(verdict, state, shots, layout, balls):
                 verdict.fail(state, f"ball {b}", f"{NAMES[n]} shows it {'nowhere' if kind == 'absent' else 'broken'}"
                              f"{'' if top is None else f' from row {top}'}, not whole as stored")
         tops = {n: t for n, (k, t) in seen.items() if k == "whole"}
-        moving = (state == "clicked" and b == 1) or state == "verdict" and b == 1 or \
-                 (state == "warning" and b in __import__("play").WARNING_BALLS)
-        allowed = (lambda t: (laid - t) % STEPS[b - 1] == 0) if moving else (lambda t: t == laid)
+        moving = b == 1 and state in ("clicked", "verdict") or state == "warning" and b in WARNING_BALLS
+        step = STEPS[b - 1]
         for n, t in tops.items():
-            if not allowed(t):
-                verdict.fail(state, f"ball {b}", f"{NAMES[n]} shows it at top {t}, a place the rules never give it"
-                             f" ({'its place at rest, ' + str(laid) if not moving else f'{laid} less a whole number of {STEPS[b - 1]} px steps'})")
+            if (laid - t) % step if moving else t != laid:
+                rule = f"{laid} and a whole number of {step} px steps" if moving else f"its place at rest, {laid}"
+                verdict.fail(state, f"ball {b}", f"{NAMES[n]} shows it at top {t}, a place the rules never give it "
+                             f"({rule})")
         if state in ("clicked", "warning") and moving:
             continue  # seen at whatever tick each front end had reached
         if len(set(tops.values())) > 1:
