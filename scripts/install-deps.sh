@@ -9,6 +9,7 @@
 #     linux       the stage of the tests for the Linux program: its tests, package and end-to-end runs
 #     windows     the stage that cross-builds the Windows program and tests it under Wine
 #     web         the stage that builds the page and tests it in two browsers
+#     compare     the stage that plays the three front ends side by side and compares their pictures
 #     release     the stage that builds the release files twice and tests each of them
 #     readme      the stage that runs the README's own commands
 #     test        every stage of the tests
@@ -38,6 +39,7 @@ windows=("${mingw[@]}" "${wine[@]}" python3 python3-pil googletest x11-utils)
 web=("${page[@]}" "${browsers[@]}" "${npm[@]}" googletest)
 release=("${play[@]}" "${package[@]}" "${screen[@]}" "${mingw[@]}" "${page[@]}" "${reproducible[@]}" "${wine[@]}"
          "${browsers[@]}" "${npm[@]}" lintian desktop-file-utils appstream)
+compare=("${play[@]}" "${screen[@]}" "${mingw[@]}" "${wine[@]}" "${page[@]}" chromium "${npm[@]}")
 readme=(git "${play[@]}" "${screen[@]}" "${bench[@]}" "${checks[@]}" "${windows[@]}" "${page[@]}")
 
 wanted=()
@@ -52,10 +54,11 @@ for list in "$@"; do
         linux) wanted+=("${linux[@]}") ;;
         windows) wanted+=("${windows[@]}") ;;
         web) wanted+=("${web[@]}") ;;
+        compare) wanted+=("${compare[@]}") ;;
         release) wanted+=("${release[@]}") ;;
         readme) wanted+=("${readme[@]}") ;;
-        test) wanted+=("${linux[@]}" "${windows[@]}" "${web[@]}" "${release[@]}" "${readme[@]}") ;;
-        *) echo "usage: $0 play|install|screenshot|web-play|bench|linux|windows|web|release|readme|test..." >&2
+        test) wanted+=("${linux[@]}" "${windows[@]}" "${web[@]}" "${compare[@]}" "${release[@]}" "${readme[@]}") ;;
+        *) echo "usage: $0 play|install|screenshot|web-play|bench|linux|windows|web|compare|release|readme|test..." >&2
            exit 2 ;;
     esac
 done

@@ -8,11 +8,12 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 cores=$(nproc)
 
-all_stages=(linux windows web release readme)
+all_stages=(linux windows web compare release readme)
 declare -A titles=(
     [linux]="the Linux program: every test under AddressSanitizer and UndefinedBehaviorSanitizer, then the release build as installed and packaged"
     [windows]="the Windows program, cross-built and run under Wine, with no locale set"
     [web]="the page: the rules as WebAssembly, then the page in Chromium and Firefox"
+    [compare]="the three front ends side by side: the same five states compared region by region"
     [release]="the release files, built twice to the same bytes, and each of them installed and played"
     [readme]="the README's own commands, run in a clone of this commit"
 )
@@ -53,6 +54,9 @@ stage_windows() {
     bash scripts/test-windows.sh
 }
 stage_web() { bash scripts/test-web.sh; }
+# Qt and Wine on virtual screens of their own, the page in Chromium: each played through its real
+# events into the same five states, their pictures compared; the montage goes to build/compare.
+stage_compare() { bash tests/compare/run.sh; }
 stage_release() { bash scripts/test-release.sh; }
 stage_readme() { bash scripts/test-readme.sh; }
 

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# run.sh: the three front ends compared side by side (compare.py): builds what the comparison plays
+# (the Qt program and the layout's facts, Pimbolo.exe and the page) with their presets, gets the
+# page's browser driver (npm ci, pinned by tests/web's lock file) and compares. The pictures, the
+# montage of the five states and the logs go to build/compare. Build jobs: CMAKE_BUILD_PARALLEL_LEVEL.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export NODE_PATH=/usr/share/nodejs  # emscripten's own node modules, whatever node is first on PATH
+out=$PWD/build/compare
+mkdir -p "$out"
+
+# build PRESET TARGET... [-- CONFIGURE-OPTION...]
+build() {
+    local preset=$1 log=$out/$1-build.log targets=() options=()
+    shift
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do targets+=(--target "$1"); shift; done
+    [ $# -eq 0 ] || { shift; options=("$@"); }
+    { cmake --preset "$preset" "${options[@]}" && cmake --build --preset "$preset" "${targets[@]}"; } >"$log" 2>&1 ||
+        { tail -n 40 "$log" >&2; echo "FAIL: the $preset build for the comparison; its log is $log" >&2; exit 1; }
+}
+echo "== building the Qt program, Pimbolo.exe and the page"
+build release pimbolo layout_facts -- -DBUILD_TESTING=ON  # the facts program is one of the tests'
+build mingw Pimbolo
+build web pimbolo_site
+
+echo "== the page's browser driver (npm ci)"
+mkdir -p "$out/npm"
+cp tests/web/package.json tests/web/package-lock.json "$out/npm/"
+(cd "$out/npm" && npm ci --no-audit --no-fund --no-progress --loglevel=error >/dev/null)
+
+echo "== the five states on each front end, side by side"
+# Debian's Python: the one with Pillow, whatever python3 comes first on PATH.
+/usr/bin/python3 -B tests/compare/compare.py --qt build/release/qt/pimbolo --facts build/release/tests/e2e/layout_facts \
+    --exe build/mingw/win32/Pimbolo.exe --site build/web/site --puppeteer "$out/npm" --out "$out" "$@"
