@@ -62,7 +62,9 @@ bool runCases(const std::vector<Case>& cases) {
     return failed == 0;
 }
 
-bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
+// Waits for what the program shows; the bound only says when to give up, and is generous, as a busy
+// machine can hold Wine's processes back for seconds.
+bool waitFor(const std::function<bool()>& condition, int ms = 30000) {
     for (int waited = 0; waited < ms; waited += 10) {
         if (condition()) return true;
         Sleep(10);
@@ -174,7 +176,7 @@ struct Game {
         return found;
     }
 
-    bool exitedWith0(int ms = 5000) const {
+    bool exitedWith0(int ms = 30000) const {
         if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(ms)) != WAIT_OBJECT_0) return false;
         DWORD code = 1;
         GetExitCodeProcess(process.hProcess, &code);
