@@ -11,8 +11,9 @@ import {after, before, describe, it} from 'node:test';
 import {browserFor, facts, generated, openGame, root, serve, site} from './harness.mjs';
 
 const part = (role, ball = 0) => facts.parts.find((p) => p.role === role && p.ball === ball);
-// Polled by time: a tab behind another draws no frames.
-const ready = (page, timeout = 10000) =>
+// Polled by time: a tab behind another draws no frames. A returning visit may install a new version
+// and reload itself first, which on a loaded machine of two cores took over 10 s.
+const ready = (page, timeout = 30000) =>
     page.waitForFunction(() => document.body.classList.contains('ready') && document.fonts.status === 'loaded', {timeout, polling: 50});
 const noticeShown = (page) => page.$eval('#failure', (e) => ({hidden: e.hidden, text: e.querySelector('.message').textContent}));
 
