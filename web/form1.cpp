@@ -49,13 +49,13 @@ void Form1::hideLabel2() { hideLabel(pimbolo::Label::Label2); }
 void Form1::enableButton(Focus button, bool enabled) { setPushButtonEnabled(button, enabled); }
 Focus Form1::platformFocus() const { return pimbolo_form1_focused(); }
 
-// The page shows its focus mark as the browser decides (after a key, not after a click), whatever
-// moved the focus.
+// A browser keeps no such state as a desktop's hidden focus marks (it would mark the Start button a
+// page gives the focus at load): the mark shows as the game says.
 void Form1::giveFocus(Focus focus, pimbolo::FocusCause) {
     if (focus == Focus::Form) {
         pimbolo_form1_focus();
     } else {
-        focusPushButton(focus);
+        focusPushButton(focus, game_.focusMarkShown());
     }
 }
 

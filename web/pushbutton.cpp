@@ -12,13 +12,13 @@ using pimbolo::Focus;
 extern "C" {
 void pimbolo_pushbutton_bind(Focus button, const char* id, std::size_t idLength);
 void pimbolo_pushbutton_set_enabled(Focus button, bool enabled);
-void pimbolo_pushbutton_focus(Focus button);
+void pimbolo_pushbutton_focus(Focus button, bool markShown);
 void pimbolo_pushbutton_click_after_key(Focus button);
 }
 
 void bindPushButton(Focus button, std::string_view id) { pimbolo_pushbutton_bind(button, id.data(), id.size()); }
 void setPushButtonEnabled(Focus button, bool enabled) { pimbolo_pushbutton_set_enabled(button, enabled); }
-void focusPushButton(Focus button) { pimbolo_pushbutton_focus(button); }
+void focusPushButton(Focus button, bool markShown) { pimbolo_pushbutton_focus(button, markShown); }
 void clickPushButton(Focus button) { pimbolo_pushbutton_click_after_key(button); }
 
 // A click on a button by the mouse, a tap or the browser's own keys.

@@ -7,7 +7,8 @@
 
 void bindPushButton(pimbolo::Focus button, std::string_view id);
 void setPushButtonEnabled(pimbolo::Focus button, bool enabled);
-void focusPushButton(pimbolo::Focus button);
+// markShown: whether the focus mark shows (Game::focusMarkShown).
+void focusPushButton(pimbolo::Focus button, bool markShown);
 // The browser's own press of the button, once the key that asked for it has been handled: the box a
 // click may open is then opened from the page, not from inside the key's call.
 void clickPushButton(pimbolo::Focus button);

@@ -37,9 +37,9 @@ mergeInto(LibraryManager.library, {
     },
 
     pimbolo_pushbutton_focus__deps: ['$PushButton'],
-    pimbolo_pushbutton_focus: function(button) {
+    pimbolo_pushbutton_focus: function(button, markShown) {
         const element = PushButton.buttons[button];
-        if (document.activeElement !== element) element.focus();
+        if (document.activeElement !== element) element.focus({focusVisible: !!markShown});
     },
 
     pimbolo_pushbutton_click_after_key__deps: ['$PushButton'],

@@ -8,13 +8,19 @@ namespace pimbolo {
 
 namespace lay = layout;
 
+namespace {
+// Found in the table when the game is built, not when it runs.
+constexpr std::string_view kLabel1Caption = lay::partFor(lay::Role::CountLabel).caption;
+constexpr std::string_view kLabel2Caption = lay::partFor(lay::Role::InstructionsLabel).caption;
+}  // namespace
+
 Game::Game(FrontEnd& frontEnd, double doubleClickMs)
     : frontEnd_(frontEnd), pointer_({tops_, label2Shown_}, doubleClickMs) {
     for (const lay::Part& part : lay::kParts) {
         if (part.role == lay::Role::Ball) tops_[index(part.ball)] = part.place.top;
     }
-    labels_[static_cast<std::size_t>(Label::Label1)] = lay::partFor(lay::Role::CountLabel).caption;
-    labels_[static_cast<std::size_t>(Label::Label2)] = lay::partFor(lay::Role::InstructionsLabel).caption;
+    labels_[static_cast<std::size_t>(Label::Label1)] = kLabel1Caption;
+    labels_[static_cast<std::size_t>(Label::Label2)] = kLabel2Caption;
 }
 
 void Game::FormCreate() { rules_.FormCreate(); }
@@ -56,6 +62,7 @@ bool Game::key(KeyPress press) {
     case KeyOutcome::Action::PressOnRelease: return false;
     case KeyOutcome::Action::MoveFocus:
         midend_.focusOn(outcome.target);
+        focusMarkShown_ = true;
         frontEnd_.giveFocus(outcome.target,
                             press.key == Key::BackTab || press.modifiers.shift ? FocusCause::BackTab : FocusCause::Tab);
         return true;

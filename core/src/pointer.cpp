@@ -8,6 +8,17 @@ namespace pimbolo {
 
 namespace lay = layout;
 
+namespace {
+// The balls' places as laid out, ball 1 first, found in the table when the game is built.
+constexpr std::array<lay::Rect, kBallCount> kBallPlaces = [] {
+    std::array<lay::Rect, kBallCount> places{};
+    for (const lay::Part& part : lay::kParts) {
+        if (part.role == lay::Role::Ball) places[static_cast<std::size_t>(part.ball - 1)] = part.place;
+    }
+    return places;
+}();
+}  // namespace
+
 const lay::Part* Pointer::partAt(PointF at) const {
     for (auto part = lay::kParts.rbegin(); part != lay::kParts.rend(); ++part) {
         if (part->role == lay::Role::InstructionsLabel && !window_.instructionsShown) continue;
@@ -24,7 +35,7 @@ int Pointer::ballAt(PointF at) const {
 }
 
 lay::Rect Pointer::ballNow(int ball) const {
-    lay::Rect place = lay::partFor(lay::Role::Ball, ball).place;
+    lay::Rect place = kBallPlaces[static_cast<std::size_t>(ball - 1)];
     place.top = window_.ballTops[static_cast<std::size_t>(ball - 1)];
     return place;
 }

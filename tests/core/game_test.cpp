@@ -198,6 +198,16 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"withTheSystemKeyTabIsTheSystems", {Key::Tab, false, {.system = true}}, true, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(GameFixture, TheFocusMarkShowsOnlyOnceAKeyHasMovedTheFocus) {
+    EXPECT_FALSE(game.focusMarkShown());
+    game.key({Key::Return});
+    EXPECT_FALSE(game.focusMarkShown()) << "a key that moves no focus";
+    game.key({Key::Tab});
+    EXPECT_TRUE(game.focusMarkShown());
+    game.buttonClicked(Focus::Button1);
+    EXPECT_TRUE(game.focusMarkShown()) << "it stays once the keyboard has been used";
+}
+
 TEST_F(GameFixture, EndClosesTheWindow) {
     game.buttonClicked(Focus::Button2);
     EXPECT_TRUE(frontEnd.closed);

@@ -839,6 +839,23 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's events i
         await page.close();
     });
 
+    it('shows no focus mark on Start until a key moves the focus, as a desktop', async () => {
+        const {page, errors} = await openGame(browser, server.url);
+        const marked = () => page.evaluate(() => document.activeElement.matches(':focus-visible'));
+        assert.equal(await focused(page), part('StartButton').name, 'the focus starts on Start');
+        assert.equal(await marked(), false, 'no mark before any key');
+        await page.keyboard.press('Tab');
+        assert.equal(await focused(page), part('EndButton').name);
+        assert.equal(await marked(), true, 'Tab shows the mark');
+        await page.keyboard.down('Shift');
+        await page.keyboard.press('Tab');
+        await page.keyboard.up('Shift');
+        assert.equal(await focused(page), part('StartButton').name);
+        assert.equal(await marked(), true, 'and it stays');
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
     it('keeps the focus mark on OK when the player clicks beside the box', async () => {
         const {page, errors} = await openGame(browser, server.url);
         await click(page, part('StartButton').name);

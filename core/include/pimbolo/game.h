@@ -44,6 +44,9 @@ public:
     // Where the game holds the focus to be; a front end whose platform forgets it while the window
     // is inactive gives it back on activation.
     Focus focus() const { return midend_.focus(); }
+    // Whether the focus mark shows: once a key has moved the focus, as on a desktop, where it stays
+    // hidden until the keyboard is used. A platform that keeps no such state of its own asks this.
+    bool focusMarkShown() const { return focusMarkShown_; }
     bool boxOpen() const { return boxOpen_; }
     int ballTop(int ball) const override { return tops_[index(ball)]; }
     bool label2Shown() const { return label2Shown_; }
@@ -82,6 +85,7 @@ private:
     std::array<std::string, 2> labels_;
     bool label2Shown_ = true;
     bool boxOpen_ = false;
+    bool focusMarkShown_ = false;
     TForm1 rules_{*this};
     Midend midend_{*this};
     Pointer pointer_;
