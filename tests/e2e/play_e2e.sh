@@ -7,6 +7,12 @@ game=$1 layout_facts=$2
 source "$(dirname "$0")/game_screen.sh"
 
 click() { xdotool mousemove --sync $((OX + $1)) $((OY + $2)) click 1; }
+# The window manager's reports on the root window, for the verdict box below: the frames it creates,
+# configures, maps and destroys, and the root window's properties.
+: >"$work/root.log"  # there before it is read
+stdbuf -oL xev -root -event substructure -event property >"$work/root.log" 2>&1 &
+pids+=("$!")
+xev_pid=$!
 read -r ball1_x ball1_y < <(middle BALL1)
 
 # The topmost row of ball 1's blue in its middle column, in client pixels.
@@ -42,7 +48,7 @@ expect_exit_0 "close button while running"
 
 # The verdict box is never seen anywhere but centred on the screen: the window manager maps its
 # frame there first, and never moves it while it is open. What the window manager does is read from
-# its own reports on the root window (xev's log of the frames it creates, configures and maps).
+# its own reports on the root window (xev's log).
 # Waits for a line of FILE that matches the shell pattern GLOB, as the file is written, for up to
 # SECONDS; with COUNT, for the COUNT-th such line.
 wait_for_line() {
@@ -53,14 +59,10 @@ wait_for_line() {
     done < <(timeout "$3" tail -n +1 -f "$file")
     return 1
 }
-: >"$work/root.log"  # there before tail reads it
-stdbuf -oL xev -root -event substructure -event property >"$work/root.log" 2>&1 &
-pids+=("$!")
-xev_pid=$!
 start_game
-frame_of_game=$(xwininfo -tree -id "$WID" | awk '/Parent window id:/ {print $4}')
-wait_for_line "*window $frame_of_game, override*" "$work/root.log" 20 ||
-    fail "xev reported no map of the game window's frame $frame_of_game: it does not watch the screen"
+# xev has watched the screen since the first game: by now it has reported the windows of the games
+# before this one, or this one's.
+wait_for_line "*Notify event*" "$work/root.log" 30 || fail "xev does not report what happens on the screen"
 click $(middle START_BUTTON)
 click "$ball1_x" "$ball1_y"
 for _ in $(seq 50); do
