@@ -34,7 +34,10 @@ mergeInto(LibraryManager.library, {
                 document.addEventListener('keydown', onKey, true);
                 document.addEventListener('mousedown', keepFocus, true);
                 box.showModal();
-                ok.focus();
+                // OK is the default button and shows it, as a desktop box's does, however the box
+                // was opened: the dialog has already focused it as the last input would have it.
+                ok.blur();
+                ok.focus({focusVisible: true});
             });
         },
     },

@@ -99,6 +99,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         try:
             with open(path, 'rb') as source:
                 body = source.read()
+                changed = os.fstat(source.fileno()).st_mtime
         except OSError:
             self.send_error(404, 'File not found')
             return None
@@ -121,6 +122,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header('Vary', 'Accept-Encoding')
         self.send_header('Content-Length', str(len(sent)))
         self.send_header('ETag', tag)
+        # Sent as hosts send it (browsers keep a file a while by its age), never used for a 304.
+        self.send_header('Last-Modified', self.date_time_string(changed))
         self.end_headers()
         return io.BytesIO(sent)
 

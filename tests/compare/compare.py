@@ -153,7 +153,7 @@ def said(values):
     return ", ".join(f"{NAMES[n]} {v}" for n, v in values.items())
 
 
-def compare_lines(verdict, state, region, lines, bound, why, wine_only=True):
+def compare_lines(verdict, state, region, lines, bound, why, wine_only=True, pitch_bound=0):
     """Texts compared by where their ink lies: the number of lines, each line's top, its left and
     right ends; within bound pixels, for the reason given, where Wine is one of the two (Qt and
     Chromium set the same face with the same FreeType: their ink lies on the same pixels), or
@@ -175,7 +175,8 @@ def compare_lines(verdict, state, region, lines, bound, why, wine_only=True):
                              f"(bound {allowed} px{' beside Wine' if wine_only else ''}: {why}); "
                              f"{differs(odd, values)}")
     pitches = {n: tuple(b[0] - a[0] for a, b in zip(l, l[1:])) for n, l in lines.items()}
-    if any(pitches.values()) and len(set(pitches.values())) > 1:
+    spread = max((max(p) - min(p) for p in zip(*pitches.values())), default=0)
+    if any(pitches.values()) and spread > pitch_bound:
         shown = {n: "/".join(map(str, p)) for n, p in pitches.items()}
         verdict.fail(state, region, f"line pitch {said(shown)} px")
 
@@ -299,8 +300,11 @@ def compare_state(verdict, state, shots, layout, balls):
                 continue
             text = picture.ink_lines(box, (2, 2, box.width - 4, button), bg)
             lines[n] = [(t - text[0][0], b - text[0][0], 0, r - le) for (t, b, le, r) in text]
-        compare_lines(verdict, state, "the box's text (tops from its first line, ends as widths)", lines,
-                      text_bound, text_why)
+        # The box is each platform's own message box, whose label sets its lines and glyphs by its
+        # own rules (Qt's and Wine's at the face's whole height, 13 px for IPAPGothic at 12): its
+        # text's ends and line pitch may differ by a pixel between any two.
+        compare_lines(verdict, state, "the box's text (tops from its first line, ends as widths)", lines, 1,
+                      "each platform's message box sets its own text", wine_only=False, pitch_bound=1)
 
 
 def montage(states, out, only=None):
