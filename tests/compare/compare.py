@@ -153,7 +153,7 @@ def said(values):
     return ", ".join(f"{NAMES[n]} {v}" for n, v in values.items())
 
 
-def compare_lines(verdict, state, region, lines, bound, why, wine_only=True, pitch_bound=0):
+def compare_lines(verdict, state, region, lines, bound, why, wine_only=True, pitch_bound=0, drift_every=80):
     """Texts compared by where their ink lies: the number of lines, each line's top, its left and
     right ends; within bound pixels, for the reason given, where Wine is one of the two (Qt and
     Chromium set the same face with the same FreeType: their ink lies on the same pixels), or
@@ -168,7 +168,7 @@ def compare_lines(verdict, state, region, lines, bound, why, wine_only=True, pit
             # Wine's GDI rounds each glyph's advance to whole pixels: along a line its end may
             # drift a pixel further every 80 px.
             width = max(l[i][3] - l[i][2] for l in lines.values())
-            allowed = bound + (width // 80 if what == "right end" else 0)
+            allowed = bound + (width // drift_every if what == "right end" else 0)
             odd = odd_one(values, lambda a, b: allowed if not wine_only or "wine" in (a, b) else 0)
             if odd:
                 verdict.fail(state, region, f"line {i + 1}'s {what} at {said(values)} "
@@ -301,10 +301,12 @@ def compare_state(verdict, state, shots, layout, balls):
             text = picture.ink_lines(box, (2, 2, box.width - 4, button), bg)
             lines[n] = [(t - text[0][0], b - text[0][0], 0, r - le) for (t, b, le, r) in text]
         # The box is each platform's own message box, whose label sets its lines and glyphs by its
-        # own rules (Qt's and Wine's at the face's whole height, 13 px for IPAPGothic at 12): its
-        # text's ends and line pitch may differ by a pixel between any two.
+        # own rules (Qt's and Wine's at the face's whole height, 13 px for IPAPGothic at 12; Wine's
+        # box with each glyph's advance rounded, up to half a pixel a 12 px glyph): its text's ends
+        # and line pitch may differ by a pixel between any two, its right ends by that drift too.
         compare_lines(verdict, state, "the box's text (tops from its first line, ends as widths)", lines, 1,
-                      "each platform's message box sets its own text", wine_only=False, pitch_bound=1)
+                      "each platform's message box sets its own text", wine_only=False, pitch_bound=1,
+                      drift_every=24)
 
 
 def montage(states, out, only=None):
