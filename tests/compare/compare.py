@@ -39,8 +39,6 @@ def arguments():
     parser.add_argument("--facts", required=True, help="the layout_facts program")
     parser.add_argument("--puppeteer", required=True, help="a folder whose node_modules has puppeteer-core")
     parser.add_argument("--out", required=True, help="where the pictures go")
-    parser.add_argument("--displays", default="70,71", help="the X displays for Qt and Wine")
-    parser.add_argument("--ports", default="18200,18299", help="the page server's port range")
     parser.add_argument("--only", default=",".join(FRONTS), help="the front ends to play (all three unless told)")
     parser.add_argument("--again", action="store_true", help="compare the last run's pictures again, without playing")
     parser.add_argument("--front", choices=FRONTS, help=argparse.SUPPRESS)  # one front end, in a process of its own
@@ -51,14 +49,11 @@ root = os.path.realpath(os.path.join(os.path.dirname(__file__), "../.."))
 
 
 def make_front(name, args, layout, work):
-    displays = [int(d) for d in args.displays.split(",")]
     if name == "qt":
-        return fronts.QtFront(args.qt, displays[0], work, layout.size)
+        return fronts.QtFront(args.qt, work, layout.size)
     if name == "wine":
-        return fronts.WineFront(args.exe, displays[1], work, layout.size, os.path.join(root, "scripts"))
-    first, last = (int(p) for p in args.ports.split(","))
-    return fronts.PageFront(args.site, os.path.join(root, "web/serve.py"), args.puppeteer, (first, last), work,
-                            layout.size)
+        return fronts.WineFront(args.exe, work, layout.size, os.path.join(root, "scripts"))
+    return fronts.PageFront(args.site, os.path.join(root, "web/serve.py"), args.puppeteer, work, layout.size)
 
 
 def play_one(name, args):

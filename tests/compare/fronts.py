@@ -6,7 +6,6 @@ import base64
 import io
 import json
 import os
-import socket
 import subprocess
 
 from PIL import Image
@@ -20,9 +19,9 @@ class DesktopFront:
     window_name = "^Pimbolo"
     box_name = "^pimbolo$"  # the application title, the boxes' caption
 
-    def __init__(self, display, work, size):
+    def __init__(self, work, size):
         self.work = work
-        self.screen = Screen(display, work)
+        self.screen = Screen(work)
         self.size = size  # the client area, from the layout
         self.process = None
         self.origin = None
@@ -69,8 +68,8 @@ class DesktopFront:
 class QtFront(DesktopFront):
     name = "Qt"
 
-    def __init__(self, program, display, work, size):
-        super().__init__(display, work, size)
+    def __init__(self, program, work, size):
+        super().__init__(work, size)
         self.program = program
 
     def launch(self):
@@ -80,14 +79,18 @@ class QtFront(DesktopFront):
 class WineFront(DesktopFront):
     name = "Wine"
 
-    def __init__(self, exe, display, work, size, scripts):
-        super().__init__(display, work, size)
+    def __init__(self, exe, work, size, scripts):
+        super().__init__(work, size)
         self.exe = exe
         self.scripts = scripts
         tmp = os.path.join(work, "tmp")
         os.makedirs(tmp, exist_ok=True)
         # Wine's server keeps its socket under TMPDIR: in the scratch folder, gone with it.
-        self.env = dict(self.screen.env, WINEPREFIX=os.path.join(work, "prefix"), WINEDEBUG="-all", TMPDIR=tmp)
+        self.wine = {"WINEPREFIX": os.path.join(work, "prefix"), "WINEDEBUG": "-all", "TMPDIR": tmp}
+
+    @property
+    def env(self):
+        return dict(self.screen.env, **self.wine)  # with the screen's display once it has one
 
     def launch(self):
         made = subprocess.run(["bash", os.path.join(self.scripts, "wine-prefix.sh")], env=self.env,
@@ -102,36 +105,24 @@ class WineFront(DesktopFront):
         super().stop()
 
 
-def free_port(first, last):
-    """A port of the range that is free now on 127.0.0.1."""
-    for port in range(first, last + 1):
-        with socket.socket() as s:
-            try:
-                s.bind(("127.0.0.1", port))
-            except OSError:
-                continue
-            return port
-    raise Failure(f"the page: no free port from {first} to {last}")
-
-
 class PageFront:
     """The page from its local server, in headless Chromium through page_bridge.mjs."""
 
     name = "page"
 
-    def __init__(self, site, serve, puppeteer, ports, work, size, viewport=(1024, 768)):
-        self.site, self.serve, self.puppeteer, self.ports = site, serve, puppeteer, ports
+    def __init__(self, site, serve, puppeteer, work, size, viewport=(1024, 768)):
+        self.site, self.serve, self.puppeteer = site, serve, puppeteer
         self.work, self.size, self.viewport = work, size, viewport
         self.processes = []
 
     def start(self):
-        port = free_port(*self.ports)
-        server = subprocess.Popen(["python3", self.serve, self.site, str(port)], stdout=subprocess.PIPE,
+        # Port 0: the server takes a free port and says its address once it listens.
+        server = subprocess.Popen(["python3", self.serve, self.site, "0"], stdout=subprocess.PIPE,
                                   stderr=open(os.path.join(self.work, "serve.log"), "w"), text=True)
         self.processes.append(server)
         url = server.stdout.readline().strip()
         if not url:
-            raise Failure(f"the page: its server did not start on port {port}; see {self.work}/serve.log")
+            raise Failure(f"the page: its server did not start; see {self.work}/serve.log")
         profile = os.path.join(self.work, "profile")
         os.makedirs(profile, exist_ok=True)
         self.bridge = subprocess.Popen(

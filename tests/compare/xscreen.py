@@ -33,14 +33,15 @@ def wait_until(condition, what, seconds=20.0, pause=0.02):
 
 
 class Screen:
-    """Xvfb on display :number with openbox on it; every process it starts ends with it."""
+    """Xvfb on a free display, which it chooses itself, with openbox on it; every process it starts
+    ends with it."""
 
-    def __init__(self, number, work, size=(1024, 768)):
-        self.display = f":{number}"
+    def __init__(self, work, size=(1024, 768)):
+        self.display = None  # known once Xvfb has started
         self.work = work
         self.size = size
         self.processes = []
-        self.env = dict(os.environ, DISPLAY=self.display, XDG_CACHE_HOME=os.path.join(work, "cache"))
+        self.env = dict(os.environ, XDG_CACHE_HOME=os.path.join(work, "cache"))
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("QT_QPA_PLATFORM", None)
         self._xlib = None
@@ -49,15 +50,18 @@ class Screen:
         read_end, write_end = os.pipe()
         log = open(os.path.join(self.work, "xvfb.log"), "w")
         xvfb = subprocess.Popen(
-            ["Xvfb", self.display, "-displayfd", str(write_end), "-screen", "0",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
              f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=log, stderr=log)
         os.close(write_end)
         self.processes.append(xvfb)
-        # Xvfb writes its display's number once it takes connections.
+        # Xvfb writes the number of the display it chose once it takes connections.
         with os.fdopen(read_end) as ready:
-            if not ready.readline().strip():
-                raise Failure(f"Xvfb gave no screen {self.display} (is it taken?); see {log.name}")
+            number = ready.readline().strip()
+        if not number:
+            raise Failure(f"Xvfb gave no screen; see {log.name}")
+        self.display = f":{number}"
+        self.env["DISPLAY"] = self.display
         self._open_display()
         wm_log = open(os.path.join(self.work, "openbox.log"), "w")
         self.processes.append(subprocess.Popen(["openbox"], env=self.env, stdout=wm_log, stderr=wm_log))
