@@ -12,11 +12,16 @@ using pimbolo::layout::Part;
 namespace {
 
 // Kept in the format the painter draws without converting: opaque, or premultiplied where the build
-// made it see-through.
+// made it see-through. The build writes a see-through pixel as clear black, so the picture's
+// colours are premultiplied as they stand and it is taken as such, with no copy.
 QImage imageFor(const Part& part) {
-    const QImage stored = loadPicture(part.picture);
-    Q_ASSERT(!stored.isNull());
-    return stored.convertToFormat(part.transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QImage image = loadPicture(part.picture);
+    Q_ASSERT(!image.isNull());
+    if (!part.transparent) return image.convertToFormat(QImage::Format_RGB32);
+    if (image.format() != QImage::Format_ARGB32 || !image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied)) {
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    }
+    return image;
 }
 
 }  // namespace

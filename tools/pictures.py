@@ -57,7 +57,9 @@ def write_bmp(picture, path):
             pixels += bytes((b, g, r, a) if a else (0, 0, 0, 0))
     header = struct.pack('<IiiHHIIiiII', 124, width, height, 1, 32, 3, len(pixels), 0, 0, 0, 0)
     header += struct.pack('<IIII', 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
-    header += b'BGRs' + bytes(36 + 12 + 16)  # sRGB, little-endian; no end points, gamma or profile
+    # The system's own colour space ('Win '), as plain bitmaps have: a named one (sRGB) would make
+    # Qt convert every picture it draws through a colour transform, a tenth of a megabyte of tables.
+    header += b' niW' + bytes(36 + 12 + 16)
     offset = 14 + len(header)
     with open(path, 'wb') as out:
         out.write(b'BM' + struct.pack('<IHHI', offset + len(pixels), 0, 0, offset) + header + pixels)
