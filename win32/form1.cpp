@@ -70,15 +70,10 @@ int screenDpi() {
 }  // namespace
 
 bool Form1::registerClasses(HINSTANCE instance) {
-    WNDCLASSEXW form{};
-    form.cbSize = sizeof form;
-    form.lpfnWndProc = windowProc;
-    form.hInstance = instance;
+    WNDCLASSEXW form = partClass(instance, kFormClass, windowProc);
     form.hIcon = loadIcon(lay::kForm1.icon, GetSystemMetrics(SM_CXICON));
     form.hIconSm = loadIcon(lay::kForm1.icon, GetSystemMetrics(SM_CXSMICON));
-    form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    form.lpszClassName = kFormClass;
     return RegisterClassExW(&form) != 0 && Picture::registerClass(instance) && Label::registerClass(instance);
 }
 

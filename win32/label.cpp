@@ -22,12 +22,7 @@ int linePitch(const pimbolo::layout::Part& part, int dpi) {
 }  // namespace
 
 bool Label::registerClass(HINSTANCE instance) {
-    WNDCLASSEXW label{};
-    label.cbSize = sizeof label;
-    label.lpfnWndProc = windowProc;
-    label.hInstance = instance;
-    label.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    label.lpszClassName = kLabelClass;
+    const WNDCLASSEXW label = partClass(instance, kLabelClass, windowProc);
     return RegisterClassExW(&label) != 0;
 }
 

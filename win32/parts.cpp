@@ -86,6 +86,16 @@ HFONT fontThatDraws(HFONT systemFont, const std::wstring& text) {
     return gameFont(system.lfHeight < 0 ? -system.lfHeight : std::max<LONG>(system.lfHeight, 12));
 }
 
+WNDCLASSEXW partClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) {
+    WNDCLASSEXW part{};
+    part.cbSize = sizeof part;
+    part.lpfnWndProc = procedure;
+    part.hInstance = instance;
+    part.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    part.lpszClassName = name;
+    return part;
+}
+
 HWND createPart(HWND form, const pimbolo::layout::Part& part, int dpi, const wchar_t* windowClass, DWORD style,
                 const std::wstring& text, HFONT font, void* createParam) {
     const pimbolo::layout::Rect& at = part.place;

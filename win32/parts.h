@@ -45,6 +45,9 @@ inline int partId(const pimbolo::layout::Part& part) {
     return static_cast<int>(&part - pimbolo::layout::kParts.data()) + 1;
 }
 
+// The window class of one kind of part, run by its own procedure, with the arrow cursor.
+WNDCLASSEXW partClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure);
+
 // The child window of a part at its place on this screen, above every part made before it.
 HWND createPart(HWND form, const pimbolo::layout::Part& part, int dpi, const wchar_t* windowClass, DWORD style,
                 const std::wstring& text, HFONT font, void* createParam = nullptr);

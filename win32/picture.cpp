@@ -16,12 +16,7 @@ constexpr BLENDFUNCTION kSeeThrough{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
 
 // No double-click class style: what a second press is, is the game's to say.
 bool Picture::registerClass(HINSTANCE instance) {
-    WNDCLASSEXW picture{};
-    picture.cbSize = sizeof picture;
-    picture.lpfnWndProc = windowProc;
-    picture.hInstance = instance;
-    picture.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    picture.lpszClassName = kPictureClass;
+    const WNDCLASSEXW picture = partClass(instance, kPictureClass, windowProc);
     return RegisterClassExW(&picture) != 0;
 }
 
