@@ -10,7 +10,7 @@ cores=$(nproc)
 
 all_stages=(linux windows web compare release readme)
 declare -A titles=(
-    [linux]="the Linux program: every test under AddressSanitizer and UndefinedBehaviorSanitizer, then the release build as installed and packaged"
+    [linux]="the Linux program: every test under AddressSanitizer and UndefinedBehaviorSanitizer, then on the release build that ships, and its package"
     [windows]="the Windows program, cross-built and run under Wine, with no locale set"
     [web]="the page: the rules as WebAssembly, then the page in Chromium and Firefox"
     [compare]="the three front ends side by side: the same five states compared region by region"
