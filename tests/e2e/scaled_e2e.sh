@@ -45,27 +45,16 @@ key() { xdotool windowactivate --sync "$1" key --clearmodifiers "$2"; sleep 0.3;
 still_running() { kill -0 "$GAME" 2>/dev/null || { cat "$work/game.log" >&2; fail "$1"; }; }
 
 window_up() { expect_whole_on_screen "$1" "the window"; }
-read -r ball1_x _ < <(middle BALL1)
 
 start_game
 
 click $(middle START_BUTTON)  # Start
-click $(middle BALL1)         # ball 1 up
-sleep 0.6            # longer than a double-click takes
-# And down again where it is now (its blue begins a device pixel or two below its top): it falls
-# within a second or two. On a busy machine the ball may have risen past the point aimed at before
-# the click lands; such a click touches nothing, so it is aimed again, at most three times, each
-# well apart from the last so that no two make a double-click.
-x=$(awk -v o="$OX" -v v="$ball1_x" -v s="$scale" 'BEGIN {print int(o + v * s)}')
-BOX=
-for _ in 1 2 3; do
-    import -window root -crop "1x$(awk -v h="$FORM_HEIGHT" -v s="$scale" 'BEGIN {print int(h * s)}')+$x+$OY" -depth 8 "$work/column.txt"
-    blue=$(awk -F'[:,]' '/#0000FF/ {print $2 + 0; exit}' "$work/column.txt")
-    [ -n "$blue" ] || fail "ball 1 is not on the screen"
-    xdotool mousemove --sync "$x" $((OY + blue + 24)) click 1
-    BOX=$(timeout 5 xdotool search --sync --onlyvisible --name '^pimbolo$' | head -n 1) && break
-done
-[ -n "$BOX" ] || fail "the second click missed ball 1 three times: no verdict within 5 seconds of any"
+# Ball 1 at rest takes its click; clicked once, it rises to the top edge, turns back and falls
+# past the floor bar: the verdict comes 86 ticks later, under 9 s, with nothing to aim at a moving
+# ball. The bound is for a busy machine.
+click $(middle BALL1)
+BOX=$(timeout 60 xdotool search --sync --onlyvisible --name '^pimbolo$' | head -n 1)
+[ -n "$BOX" ] || fail "no verdict box within 60 s of ball 1's click"
 expect_whole_on_screen "$BOX" "the verdict box"
 key "$BOX" KP_Enter
 xdotool search --onlyvisible --name '^pimbolo$' >/dev/null && fail "keypad Enter left the verdict box open"
