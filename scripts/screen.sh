@@ -7,12 +7,20 @@
 work=$(mktemp -d)
 pids=()
 # Xvfb makes the X socket folder where there is none; an empty one it made goes again at the end.
-x11_dir_was_there=$([ -d /tmp/.X11-unix ] && echo yes || echo no)
+# The outermost script that looks is the one that removes it: the scripts it runs inherit what it
+# saw, so that none of them takes the folder from under a screen that another one still starts.
+x11_dir_mine=no
+if [ -z "${PIMBOLO_X11_DIR_WAS_THERE:-}" ]; then
+    export PIMBOLO_X11_DIR_WAS_THERE=$([ -d /tmp/.X11-unix ] && echo yes || echo no)
+    x11_dir_mine=yes
+fi
 cleanup() {
     if [ "$(type -t before_cleanup)" = function ]; then before_cleanup; fi
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    if [ "$x11_dir_was_there" = no ]; then rmdir /tmp/.X11-unix 2>/dev/null || true; fi
+    if [ "$x11_dir_mine" = yes ] && [ "$PIMBOLO_X11_DIR_WAS_THERE" = no ]; then
+        rmdir /tmp/.X11-unix 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -100,6 +100,13 @@ summary() {
 
 scratch=$(mktemp -d)
 before=$(snapshot)
+# The X socket folder: made by Xvfb where there is none (and by x11-common's install); the stages
+# inherit what was there, and an empty one that was not goes again before the check.
+x11_dir_mine=no
+if [ -z "${PIMBOLO_X11_DIR_WAS_THERE:-}" ]; then
+    export PIMBOLO_X11_DIR_WAS_THERE=$([ -d /tmp/.X11-unix ] && echo yes || echo no)
+    x11_dir_mine=yes
+fi
 trap 'rm -rf "$scratch"' EXIT
 
 run_stage "the Debian packages these stages need" stage_packages
@@ -121,6 +128,9 @@ done
 
 rm -rf "$scratch"
 trap - EXIT
+if [ "$x11_dir_mine" = yes ] && [ "$PIMBOLO_X11_DIR_WAS_THERE" = no ]; then
+    rmdir /tmp/.X11-unix 2>/dev/null || true
+fi
 unset "${moved[@]}"
 eval "$saved_env"
 echo "== the home folder and /tmp as they were"

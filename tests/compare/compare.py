@@ -352,10 +352,21 @@ def main():
     fronts = [n for n in FRONTS if n in args.only.split(",")]
     for n in fronts if not args.again else ():
         shutil.rmtree(os.path.join(args.out, n), ignore_errors=True)
+    # Xvfb makes the X socket folder where there is none. Unless a script around this one looked
+    # first (and removes it itself), an empty one goes again once every screen here has ended.
+    x11_dir = "/tmp/.X11-unix"
+    x11_dir_mine = not os.environ.get("PIMBOLO_X11_DIR_WAS_THERE")
+    if x11_dir_mine:
+        os.environ["PIMBOLO_X11_DIR_WAS_THERE"] = "yes" if os.path.isdir(x11_dir) else "no"
     runs = [subprocess.Popen([sys.executable, "-B", __file__, *sys.argv[1:], "--front", n])
             for n in (fronts if not args.again else ())]
     for run in runs:
         run.wait()
+    if x11_dir_mine and os.environ["PIMBOLO_X11_DIR_WAS_THERE"] == "no":
+        try:
+            os.rmdir(x11_dir)
+        except OSError:
+            pass  # another program's screen has its socket there
     layout = picture.Layout(args.facts)
     balls = picture.Balls(os.path.join(root, "pictures"))
     verdict = Verdict()
