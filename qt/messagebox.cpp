@@ -1,7 +1,14 @@
 // messagebox.cpp: the modal message box.
 #include "messagebox.h"
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QLayout>
+#include <QStyle>
 #include <QPushButton>
 #include <QScreen>
 
@@ -21,6 +28,23 @@ GameMessageBox::GameMessageBox(QWidget* parent, const QString& title, std::strin
     QPushButton* ok = addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     setDefaultButton(ok);
     setEscapeButton(ok);
+}
+
+// A box narrower than its title would show the title cut short ("pi… lo"): it grows to hold it.
+void GameMessageBox::fitTitle() {
+    QFont bold = QApplication::font(this);
+    bold.setBold(true);
+    const QStyle* style = this->style();
+    const int need = pimbolo::boxWidthForTitle(
+        QFontMetrics(bold).horizontalAdvance(windowTitle()),
+        {style->pixelMetric(QStyle::PM_SmallIconSize), style->pixelMetric(QStyle::PM_TitleBarHeight),
+         std::max(expectedFrameMargins().left(), style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth))});
+    // The box keeps itself at its layout's size: the row of buttons, which spans it, is what widens.
+    auto* buttons = findChild<QDialogButtonBox*>();
+    if (width() < need && buttons != nullptr) {
+        buttons->setMinimumWidth(buttons->width() + need - width());
+        layout()->activate();
+    }
 }
 
 // The frame the window manager will put around the box: as wide as the game window's, which the same
@@ -49,6 +73,7 @@ void GameMessageBox::centreOnScreen(const QMargins& frame) {
 // final size), by the frame it is about to get, so that it is never seen anywhere else.
 void GameMessageBox::showEvent(QShowEvent* event) {
     QMessageBox::showEvent(event);
+    fitTitle();
     placed_ = false;
     centreOnScreen(expectedFrameMargins());
 }

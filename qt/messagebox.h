@@ -18,6 +18,7 @@ protected:
 private:
     QMargins expectedFrameMargins() const;
     void centreOnScreen(const QMargins& frame);
+    void fitTitle();
 
     bool placed_ = false;  // once the window manager has framed it
 };

@@ -73,8 +73,7 @@ void fitTitle(HWND box) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return;
-    // Window managers draw titles in a bold face of their own, often larger: measured bold, with room
-    // for the title bar's icon and up to five buttons beside it.
+    // Measured in the caption's face, bold, as window managers draw titles.
     metrics.lfCaptionFont.lfWeight = FW_BOLD;
     HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
     HDC dc = GetDC(box);
@@ -84,8 +83,8 @@ void fitTitle(HWND box) {
     SelectObject(dc, old);
     ReleaseDC(box, dc);
     DeleteObject(font);
-    const LONG need = text.cx * 5 / 4 + GetSystemMetrics(SM_CXSMICON) + 5 * GetSystemMetrics(SM_CXSIZE) +
-                      2 * GetSystemMetrics(SM_CXFIXEDFRAME) + 16;
+    const LONG need = pimbolo::boxWidthForTitle(
+        text.cx, {GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CXSIZE), GetSystemMetrics(SM_CXFIXEDFRAME)});
     RECT frame;
     GetWindowRect(box, &frame);
     if (frame.right - frame.left < need) growBox(box, need - (frame.right - frame.left), 0, nullptr);

@@ -99,6 +99,7 @@ def play_one(name, args):
         play.broken_example[1].save(os.path.join(out, "half-drawn.png"))
         report["broken_ball"] = play.broken_example[0]
     report["frames"] = play.frames
+    report["box_controls"] = play.box_controls
     report["tops"] = sorted(play.tops)
     with open(os.path.join(out, "report.json"), "w") as f:
         json.dump(report, f)
@@ -395,6 +396,14 @@ def main():
         wrong = [t for t in tops if (layout.balls[0][1] - t) % STEPS[0]]
         if wrong:
             verdict.fail("frames", NAMES[n], f"ball 1 seen at tops {wrong}, places the rules never give it")
+        # A box has a close button only: it asks for no minimise or maximise, and no window manager
+        # lets it be maximised (openbox keeps a minimise button on every dialog all the same, and
+        # the play checked that the box comes straight back from it).
+        for what, controls in played[n].get("box_controls", {}).items():
+            if controls["asks"]:
+                verdict.fail("box", NAMES[n], f"{what} asks the window manager for {', '.join(controls['asks'])}")
+            if "maximise" in controls["allowed"]:
+                verdict.fail("box", NAMES[n], f"the window manager lets {what} be maximised")
         if played[n].get("page_errors"):
             verdict.fail("play", NAMES[n], f"the page's errors: {played[n]['page_errors']}")
     for state, title in STATES:
@@ -409,7 +418,8 @@ def main():
         print(f"{NAMES[n]}: {sum(f.values())} frames read while balls moved: {f['whole']} whole, "
               f"{f['absent']} with the ball hidden, {f['broken']} half drawn")
     agree = 0
-    for state, title in (("play", "playing"), ("frames", "the frames while balls move"), *STATES):
+    for state, title in (("play", "playing"), ("frames", "the frames while balls move"),
+                         ("box", "the desktop boxes' title bar buttons"), *STATES):
         lines = verdict.failures.get(state)
         if not lines:
             if state in dict(STATES):

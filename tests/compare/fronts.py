@@ -6,6 +6,7 @@ import base64
 import io
 import json
 import os
+import re
 import subprocess
 
 from PIL import Image
@@ -17,6 +18,7 @@ class DesktopFront:
     """A desktop program on its own virtual screen with openbox; its box is a window of its own."""
 
     window_name = "^Pimbolo"
+    box_comes_back = True  # from a minimise the window manager gave it against its hints
     box_name = "^pimbolo$"  # the application title, the boxes' caption
 
     def __init__(self, work, size):
@@ -55,6 +57,42 @@ class DesktopFront:
         _, (x, y, w, h) = found
         return self.screen.grab(x, y, w, h)
 
+    def window_shown(self):
+        return self.screen.viewable(self.window_name, self.size) is not None
+
+    def box_controls(self):
+        """What the open box asks of the window manager (its Motif hints) and what the window manager
+        then lets the player do with it (its allowed actions)."""
+        found = self.screen.viewable(self.box_name)
+        if not found:
+            raise Failure(f"{self.name}: no box to read the controls of")
+        shown = self.screen.run(["xprop", "-id", found[0], "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS"])
+        hints = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+)", shown)
+        if not hints:
+            raise Failure(f"{self.name}: the box sets no Motif hints, so any window manager gives it every button")
+        flags, functions, decorations = (int(h, 16) for h in hints.groups())
+        asks = set()
+        # The functions and decorations count only where the flags say so; an "all" bit means every one.
+        if not flags & 1 or functions & 1 or functions & 0x08:
+            asks.add("minimise")
+        if not flags & 1 or functions & 1 or functions & 0x10:
+            asks.add("maximise")
+        if flags & 2 and not decorations & 1:
+            asks.update(name for bit, name in ((0x20, "minimise button"), (0x40, "maximise button")) if decorations & bit)
+        allowed = {name for atom, name in (("_NET_WM_ACTION_MAXIMIZE_HORZ", "maximise"),
+                                           ("_NET_WM_ACTION_MAXIMIZE_VERT", "maximise"),
+                                           ("_NET_WM_ACTION_MINIMIZE", "minimise")) if atom in shown}
+        return {"asks": sorted(asks), "allowed": sorted(allowed)}
+
+    def minimise_box(self):
+        """The window manager minimises the box, as its title bar's button would; returns once the
+        window manager has handled that (it answers the requests sent after it in order)."""
+        found = self.screen.viewable(self.box_name)
+        if not found:
+            raise Failure(f"{self.name}: no box to minimise")
+        self.screen.run(["xdotool", "windowminimize", found[0]])
+        self.screen.window_manager_caught_up()
+
     def ended(self):
         return self.process.poll() is not None
 
@@ -78,6 +116,9 @@ class QtFront(DesktopFront):
 
 class WineFront(DesktopFront):
     name = "Wine"
+    # Wine takes no notice of a window manager minimising a window that has no minimise button:
+    # the program is never told, and its box stays hidden until the window manager shows it again.
+    box_comes_back = False
 
     def __init__(self, exe, work, size, scripts):
         super().__init__(work, size)

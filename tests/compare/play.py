@@ -33,6 +33,7 @@ class Play:
     def __init__(self, front, layout, balls):
         self.front, self.layout, self.balls = front, layout, balls
         self.states = {}  # name: {"client": picture, "box": picture or None}
+        self.box_controls = {}  # a desktop box's: what it asks for, what the window manager allows
         self.frames = {"whole": 0, "absent": 0, "broken": 0}
         self.broken_example = None
         self.tops = set()  # ball 1's places seen on its way up and down
@@ -218,8 +219,27 @@ class Play:
             inside, bg = box.crop((2, 2, box.width - 2, box.height - 2)), box.getpixel((2, 2))
             button = picture.first_long_run(inside, bg)
             return box if button and picture.ink_lines(inside, (0, 0, inside.width, button), bg) else None
-        box = self.steady(lambda: wait_until(box_drawn, f"{f.name}: {what}'s text and button drawn"), what,
-                          client=False)
+        def drawn():
+            try:
+                return wait_until(box_drawn, f"{f.name}: {what}'s text and button drawn")
+            except Failure as failure:
+                # Slow or never: which one says where to look.
+                started = time.monotonic()
+                try:
+                    wait_until(box_drawn, "the same, later", 40)
+                except Failure:
+                    raise Failure(f"{failure}, nor in the 40 s after") from None
+                raise Failure(f"{failure}; it was drawn {time.monotonic() - started:.0f} s later") from None
+        box = self.steady(drawn, what, client=False)
+        if hasattr(f, "box_controls"):
+            # A box has a close button only. A window manager that gives it a minimise button all
+            # the same (openbox keeps it on every dialog) must not hide it, and the game window with
+            # it, out of reach: it comes straight back.
+            self.box_controls[what] = f.box_controls()
+        if getattr(f, "box_comes_back", False):
+            f.minimise_box()
+            wait_until(lambda: f.box() and f.window_shown(), f"{f.name}: {what} and the game window back after the "
+                       "window manager minimised the box", 20)
         f.key("Enter")
         wait_until(lambda: f.box() is None, f"{f.name}: {what} closed by Enter")
         return {"client": self.steady(f.grab, f"the window after {what}"), "box": box}

@@ -76,6 +76,14 @@ class Screen:
         self.run(["xdotool", "set_num_desktops", "1"])
         return self.run(["xprop", "-root", "-notype", "_NET_NUMBER_OF_DESKTOPS"]).strip().endswith("= 1")
 
+    def window_manager_caught_up(self):
+        """Returns once the window manager has handled every request sent to it before: it handles
+        them in order, and this one (two desktops, then one again) it answers on the root window."""
+        for desktops in ("2", "1"):
+            self.run(["xdotool", "set_num_desktops", desktops])
+            wait_until(lambda: self.run(["xprop", "-root", "-notype", "_NET_NUMBER_OF_DESKTOPS"]).strip()
+                       .endswith("= " + desktops), f"openbox answering on {self.display}")
+
     def stop(self):
         if self._xlib:
             self._xlib.XCloseDisplay(self._dpy)

@@ -34,4 +34,20 @@ constexpr Place centredInside(Box frame, Box area) {
     return nearestPlaceInside(centred, area);
 }
 
+// What stands beside a box's title in its title bar, in the platform's pixels: the window's icon,
+// one button, and the frame's edge on either side.
+struct TitleBar {
+    int icon;
+    int button;
+    int frame;
+};
+
+// How wide a box must be to show its title whole, not cut short ("pi… lo"). Window managers draw
+// titles in a bold face of their own, often larger than the one the program measures with, so a
+// quarter more is allowed, with room for the icon and up to five buttons beside it.
+constexpr int boxWidthForTitle(int titleWidth, TitleBar bar) {
+    constexpr int kButtons = 5, kGap = 16;
+    return titleWidth * 5 / 4 + bar.icon + kButtons * bar.button + 2 * bar.frame + kGap;
+}
+
 }  // namespace pimbolo
