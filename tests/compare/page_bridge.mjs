@@ -23,6 +23,7 @@ const browser = await puppeteer.launch({
 });
 const page = await browser.newPage();
 const errors = [];
+let cdp = null;  // the page's own DevTools session, for the real mouse's events at once
 page.on('pageerror', (error) => errors.push(String(error)));
 
 const rectOf = (selector) => page.evaluate((selector) => {
@@ -43,8 +44,15 @@ const requests = {
         const png = await page.screenshot({clip: {x, y, width: w, height: h}, encoding: 'base64'});
         return {png};
     },
+    // A click as one quick gesture: the pointer's move, press and release sent together, so that
+    // the page takes them in one go, as it does a real mouse's, and a moving ball cannot move away
+    // between the press and the release while each waits for the last one's answer.
     async click({x, y}) {
-        await page.mouse.click(x, y);
+        cdp ??= await page.createCDPSession();
+        const event = (type, extra) => cdp.send('Input.dispatchMouseEvent', {type, x, y, ...extra});
+        const button = {button: 'left', clickCount: 1};
+        await Promise.all([event('mouseMoved', {}), event('mousePressed', {...button, buttons: 1}),
+            event('mouseReleased', {...button, buttons: 0})]);
         return {};
     },
     async key({name}) {
