@@ -9,6 +9,12 @@ mergeInto(LibraryManager.library, {
             return Page.form !== 0 && !Page.ended && !ABORT;
         },
 
+        // In use: a game started, or a box open, whichever the player used to get there (the page
+        // is then not reloaded for a newer version).
+        inUse: function() {
+            return Timer1.handle !== 0 || document.getElementById('box').open;
+        },
+
         halt: function() {
             Page.ended = true;
             Timer1.stop();
