@@ -6,6 +6,7 @@ import path from 'node:path';
 import {after, before, describe, it} from 'node:test';
 import {browserFor, closeBrowsers, facts, openGame, root, serve} from './harness.mjs';
 import './hosting.mjs';  // the page on a host: deploys, headers, failures to start
+import './view.mjs';  // the window as the view changes after load
 
 const codePoints = (text) => [...text].map((c) => 'U+' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0'));
 const sameText = (actual, expected, what) => assert.deepEqual(codePoints(actual), codePoints(expected), what);
