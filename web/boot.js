@@ -57,31 +57,16 @@ if ('serviceWorker' in navigator && !Module.reason) {
             if (!(Module.inUse && Module.inUse())) location.reload();
         });
     }
-    // Where the host no longer has the game (its folder removed or given to another page, the site
-    // gone or moved), the worker steps aside: its registration and its caches go, and the next
-    // visit is the host's. Asked after the page is up, which this visit still plays from the cache.
-    var gone = function () {
-        return Promise.all(['sw.js', './'].map(function (file) {
-            return fetch(file, {method: 'HEAD', cache: 'no-store', redirect: 'manual'}).then(function (response) {
-                return response.status === 404 || response.status === 410 ||
-                    (file === 'sw.js' && response.type === 'opaqueredirect');
-            }, function () { return false; });  // offline, or the host is down: nothing to conclude
-        })).then(function (answers) { return answers[0] || answers[1]; });
-    };
-    var stepAside = function () {
-        return navigator.serviceWorker.getRegistration().then(function (registration) {
-            if (!registration) return;
-            var prefix = 'pimbolo ' + new URL(registration.scope).pathname + ' ';
-            return registration.unregister().then(function () { return caches.keys(); }).then(function (names) {
-                return Promise.all(names.filter(function (name) { return name.indexOf(prefix) === 0; })
-                    .map(function (name) { return caches.delete(name); }));
-            });
-        });
-    };
+    // On a returning visit the worker is told once the page is up: it checks for a newer version,
+    // and steps aside where the host no longer has the game (see sw.js). A first visit registers it,
+    // through a policy where the host requires Trusted Types.
     addEventListener('load', function () {
-        (returning ? gone() : Promise.resolve(false)).then(function (isGone) {
-            if (isGone) return stepAside();
-            // Where the host requires Trusted Types, the worker's address goes through a policy.
+        if (returning) {
+            var controller = navigator.serviceWorker.controller;
+            if (controller) controller.postMessage('visited');
+            return;
+        }
+        try {
             var worker = 'sw.js';
             if (window.trustedTypes) {
                 worker = trustedTypes.createPolicy('pimbolo', {createScriptURL: function (url) {
@@ -89,12 +74,13 @@ if ('serviceWorker' in navigator && !Module.reason) {
                     return url;
                 }}).createScriptURL(worker);
             }
-            return navigator.serviceWorker.register(worker).then(function (registration) {
-                if (returning) return registration.update().catch(function () {});  // offline: no news
-            });
-        }).catch(function (error) {
-            // The page still plays, only not offline.
-            console.warn('The game\'s service worker was refused, so the game will not play offline:', error);
-        });
+            navigator.serviceWorker.register(worker).catch(refused);
+        } catch (error) {
+            refused(error);
+        }
     });
+    // The page still plays, only not offline.
+    var refused = function (error) {
+        console.warn('The game\'s service worker was refused, so the game will not play offline:', error);
+    };
 }

@@ -80,6 +80,35 @@ async function healAll() {
     }
 }
 
+// Told by a returning visit's page once it is up: a newer version is looked for, unless the host no
+// longer has the game (its folder deleted or given to another page, every address gone or moved):
+// then the worker unregisters and deletes its caches, and the next visit is the host's. Offline,
+// or with the host down, nothing is concluded.
+async function gone() {
+    const answers = await Promise.all(['sw.js', './'].map(async (file) => {
+        try {
+            const response = await fetch(new Request(file, {method: 'HEAD', cache: 'no-store', redirect: 'manual'}));
+            return response.status === 404 || response.status === 410 || (file === 'sw.js' && response.type === 'opaqueredirect');
+        } catch {
+            return false;
+        }
+    }));
+    return answers.includes(true);
+}
+self.addEventListener('message', (event) => {
+    if (event.data !== 'visited') return;
+    event.waitUntil((async () => {
+        if (!(await gone())) {
+            await self.registration.update().catch(() => {});
+            return;
+        }
+        await self.registration.unregister();
+        for (const name of await caches.keys()) {
+            if (name.startsWith(kPrefix)) await caches.delete(name);
+        }
+    })());
+});
+
 self.addEventListener('fetch', (event) => {
     const request = event.request;
     if (request.method !== 'GET') return;

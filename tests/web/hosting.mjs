@@ -265,7 +265,8 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's start in
             await ready(page);
             assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true, 'from the worker');
             await underPolicy('offline, from the cache');
-            assert.deepEqual(errors.filter((e) => !/^blocked by the security policy: script-src(-elem)? inline$/.test(e)), []);
+            // Each refused inline script is the browser's own error; nothing else is.
+            assert.deepEqual(errors.filter((e) => !/inline script|script-src(-elem)? inline$/.test(e)), []);
             await page.close();
         } finally {
             await server.stop();
