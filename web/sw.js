@@ -102,10 +102,11 @@ self.addEventListener('message', (event) => {
             await self.registration.update().catch(() => {});
             return;
         }
-        await self.registration.unregister();
+        // The caches first: once unregistered, the worker may be stopped at any moment.
         for (const name of await caches.keys()) {
             if (name.startsWith(kPrefix)) await caches.delete(name);
         }
+        await self.registration.unregister();
     })());
 });
 
