@@ -13,6 +13,7 @@ const kFiles = {
 const kScope = new URL(self.registration.scope).pathname;
 const kPrefix = 'pimbolo ' + kScope + ' ';
 const kCache = kPrefix + kVersion;
+let steppingAside = false;  // set once the host no longer has the game
 // Each listed file by its full address; the page also under its own name.
 const kListed = new Map(Object.entries(kFiles).map(([file, hash]) => [new URL(file, self.registration.scope).href, [file, hash]]));
 kListed.set(new URL('index.html', self.registration.scope).href, ['./', kFiles['./']]);
@@ -70,10 +71,12 @@ self.addEventListener('activate', (event) => {
 // again, checked against its hash and put back, so the game plays offline again after one visit.
 async function heal(file, hash) {
     const response = await fetchChecked(file, hash);
+    if (steppingAside) return response;
     await keep(await caches.open(kCache), file, response);
     return response;
 }
 async function healAll() {
+    if (steppingAside) return;
     const cache = await caches.open(kCache);
     for (const [file, hash] of Object.entries(kFiles)) {
         if (!(await cache.match(file, {ignoreVary: true}))) await heal(file, hash).catch(() => {});
@@ -102,7 +105,9 @@ self.addEventListener('message', (event) => {
             await self.registration.update().catch(() => {});
             return;
         }
-        // The caches first: once unregistered, the worker may be stopped at any moment.
+        // The caches first: once unregistered, the worker may be stopped at any moment. Nothing
+        // is healed back into them meanwhile.
+        steppingAside = true;
         for (const name of await caches.keys()) {
             if (name.startsWith(kPrefix)) await caches.delete(name);
         }

@@ -37,7 +37,8 @@ export async function host(dir, shape = {}) {
             delete headers['if-modified-since'];
         }
         const target = shape.clean && path === shape.clean ? shape.clean + '/' : request.url;
-        const forwarded = http.request({host: '127.0.0.1', port, path: target, method: request.method, headers}, (answer) => {
+        // A connection of its own for each request: none is ever reused just as the server closes it.
+        const forwarded = http.request({host: '127.0.0.1', port, path: target, method: request.method, headers, agent: false}, (answer) => {
             const chunks = [];
             answer.on('data', (chunk) => chunks.push(chunk));
             answer.on('end', () => {
@@ -53,7 +54,9 @@ export async function host(dir, shape = {}) {
         forwarded.once('error', () => { response.writeHead(502); response.end(); });
         request.pipe(forwarded);
     });
-    server.keepAliveTimeout = 1000;
+    // The browser's connections stay open for the whole test, as a host's do between a page's
+    // requests; none is closed under a request the browser has just sent on it.
+    server.keepAliveTimeout = 120000;
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     let stopped;
     return {

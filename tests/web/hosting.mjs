@@ -434,8 +434,11 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page on any hos
             // This visit still comes from the cache; the worker then steps aside.
             const returning = await visit(context, server.url);
             assert.equal(await build(returning), 'A');
+            const left = () => returning.evaluate(async () => ({registered: Boolean(await navigator.serviceWorker.getRegistration()),
+                caches: (await caches.keys()).filter((name) => name.startsWith('pimbolo '))}));
             await returning.waitForFunction(async () => !(await navigator.serviceWorker.getRegistration()) &&
-                !(await caches.keys()).some((name) => name.startsWith('pimbolo ')), {timeout: 15000, polling: 100});
+                !(await caches.keys()).some((name) => name.startsWith('pimbolo ')), {timeout: 15000, polling: 100})
+                .catch(async (error) => { throw new Error(`the worker stayed: ${JSON.stringify(await left())}`, {cause: error}); });
             const next = await context.newPage();
             const answer = await next.goto(server.url, {waitUntil: 'load'});
             assert.equal(await next.evaluate(() => navigator.serviceWorker.controller), null, 'the host answers');

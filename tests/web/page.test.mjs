@@ -164,7 +164,9 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
     it('builds the window from the layout table: places, stacking, captions, hints and fonts', async () => {
         const {page, errors} = await openGame(browser, server.url);
         sameText(await page.title(), facts.caption, 'document title');
-        assert.match(await page.$eval('link[rel=icon]', (e) => e.getAttribute('href')), new RegExp(facts.form.icon + '$'));
+        // The icon under its name with its content's hash: pimbolo.ico as pimbolo.1a2b3c4d.ico.
+        const [iconStem, iconKind] = facts.form.icon.split('.');
+        assert.match(await page.$eval('link[rel=icon]', (e) => e.getAttribute('href')), new RegExp(`/${iconStem}\\.[0-9a-f]{8}\\.${iconKind}$`));
         const form = await page.$eval('#' + facts.form.name, (e) => {
             const probe = document.createElement('div');
             probe.style.background = 'ButtonFace';
