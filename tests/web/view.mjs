@@ -25,6 +25,8 @@ const viewRows = [
     {what: 'a phone upright', view: {width: 390, height: 844, deviceScaleFactor: 3}, pixels: 2},
     {what: 'the phone turned', view: {width: 844, height: 390, deviceScaleFactor: 3}, pixels: 3},
     {what: 'back to zoom 100 %', view: {width: 800, height: 600, deviceScaleFactor: 1}, pixels: 1},
+    // Only the ratio changes, as on a window moved to a denser screen: no resize.
+    {what: 'the same view at a device-pixel ratio of 1.5', view: {width: 800, height: 600, deviceScaleFactor: 1.5}, pixels: 2},
 ];
 
 let server;
