@@ -2,7 +2,7 @@
 // time to the instructions on screen, Timer1's tick error at each period, and nothing awake at rest.
 //   node bench/web.mjs [loads] [--slow-link-only]   (after a build of the web preset; bench/web.sh does both)
 // PIMBOLO_SITE names another built site (to compare with an older build).
-import {readFileSync, rmSync, statSync} from 'node:fs';
+import {readdirSync, readFileSync, rmSync, statSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {createRequire} from 'node:module';
@@ -59,8 +59,13 @@ async function firstVisit() {
     console.log('served on the first visit:', served.map(([file, size]) => `${file} ${size}`).join(', '));
     report('first visit, every byte served', `${kb(total)} (${kb(sent)} gzip-compressed as sent)`, '≤ 95 KB', total <= 95000);
     report('of which .wasm', kb(wasm), '≤ 100 KB', wasm <= 100000);
+    // The site's files by their names without the content hash (pimbolo.1a2b3c4d.js as pimbolo.js).
+    const named = readdirSync(site, {recursive: true}).map(String).filter((f) => !f.startsWith('pictures'));
     const sizes = ['pimbolo.wasm', 'pimbolo.js', 'fonts/pimbolo-gothic.woff2', 'index.html', 'pimbolo.css', 'boot.js', 'sw.js']
-        .map((file) => `${file} ${statSync(path.join(site, file)).size}`);
+        .map((file) => {
+            const found = named.find((f) => f.replace(/\.[0-9a-f]{8}\./, '.') === file);
+            return `${file} ${found ? statSync(path.join(site, found)).size : 'missing'}`;
+        });
     console.log('files:', sizes.join(', '));
 }
 

@@ -307,7 +307,18 @@ mkdir -p "$www/games"
 unzip -q "$dist/pimbolo-$version-web.zip" -d "$www/games"
 site=$www/games/pimbolo
 check "the site carries LICENSE, and the font's licence beside the font" \
-    bash -c 'cmp -s "$1/LICENSE.txt" LICENSE && [ -s "$1/fonts/LICENSE.txt" ] && [ -s "$1/fonts/pimbolo-gothic.woff2" ]' _ "$site"
+    bash -c 'cmp -s "$1/LICENSE.txt" LICENSE && [ -s "$1/fonts/LICENSE.txt" ] && compgen -G "$1/fonts/pimbolo-gothic.*.woff2"' _ "$site"
+# Every file but the page, the app's manifest, the worker and the texts is named by its content.
+named_by_content() {
+    local file base sum
+    while IFS= read -r file; do
+        base=${file##*/}
+        case $base in index.html | manifest.webmanifest | sw.js | *.txt) continue ;; esac
+        sum=$(sha256sum "$1/$file" | cut -c 1-8)
+        [[ $base == *".$sum."* ]] || { echo "not named by its content: $file" >&2; return 1; }
+    done < <(cd "$1" && find . -type f -printf '%P\n')
+}
+check "the site's files carry their content's hash in their names" named_by_content "$site"
 check "the site's worker names version $version" grep -q "^const kVersion = '$version-" "$site/sw.js"
 if [ ! -d tests/web/node_modules/puppeteer-core ]; then
     (cd tests/web && npm ci --no-audit --no-fund --no-progress --loglevel=error >"$check/npm.log" 2>&1) ||

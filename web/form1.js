@@ -86,7 +86,6 @@ mergeInto(LibraryManager.library, {
         fit: function() {
             const element = Form1.element();
             if (!element) return;
-            const margin = 8;
             const width = element.offsetWidth, height = element.offsetHeight;
             const style = element.style, main = element.parentElement.style;
             // The view as it is with nothing of the window in it, so without scroll bars.
@@ -96,12 +95,15 @@ mergeInto(LibraryManager.library, {
             style.transform = 'scale(0)';
             const view = document.documentElement, viewWidth = view.clientWidth, viewHeight = view.clientHeight;
             const ratio = devicePixelRatio || 1;
-            const fits = Math.floor(ratio * Math.min((viewWidth - 2 * margin) / width, (viewHeight - 2 * margin) / height));
+            const fits = Math.floor(ratio * Math.min(viewWidth / width, viewHeight / height));
             const pixels = Math.max(1, Math.min(Math.round(ratio), fits));
             const scale = pixels / ratio;
-            // A window larger than the view widens the page, which then scrolls.
-            main.minWidth = Math.ceil(width * scale + 2 * margin) + 'px';
-            main.minHeight = Math.max(viewHeight, Math.ceil(height * scale + 2 * margin)) + 'px';
+            // A margin around the window as far as the view has room for it, none in a view of the
+            // window's own size; a window larger than the view widens the page, which then scrolls.
+            const margin = function(room) { return room >= 0 ? Math.min(8, room / 2) : 8; };
+            const marginX = margin(viewWidth - width * scale), marginY = margin(viewHeight - height * scale);
+            main.minWidth = Math.ceil(width * scale + 2 * marginX) + 'px';
+            main.minHeight = Math.max(viewHeight, Math.ceil(height * scale + 2 * marginY)) + 'px';
             if (scale === 1) {
                 style.position = style.left = style.top = style.transform = style.transformOrigin = '';
                 return;
@@ -112,8 +114,15 @@ mergeInto(LibraryManager.library, {
             style.position = 'absolute';
             style.left = style.top = '0';
             style.transformOrigin = '0 0';
-            style.transform = 'translate(' + snap(Math.max(margin, (viewWidth - width * scale) / 2)) + 'px, ' +
-                snap(Math.max(margin, (viewHeight - height * scale) / 2)) + 'px) scale(' + scale + ')';
+            style.transform = 'translate(' + snap(Math.max(marginX, (viewWidth - width * scale) / 2)) + 'px, ' +
+                snap(Math.max(marginY, (viewHeight - height * scale) / 2)) + 'px) scale(' + scale + ')';
+        },
+
+        watchRatio: function() {
+            matchMedia('(resolution: ' + (devicePixelRatio || 1) + 'dppx)').addEventListener('change', function() {
+                Form1.fit();
+                Form1.watchRatio();
+            }, {once: true});
         },
 
         // A page cannot always close itself; where the browser keeps it open, the game gives way
@@ -148,8 +157,12 @@ mergeInto(LibraryManager.library, {
         element.addEventListener('dragstart', function(event) { event.preventDefault(); });
         document.addEventListener('keydown', Form1.onKey);
         Module['halt'] = Page.halt;
+        Module['inUse'] = Page.inUse;
         Form1.fit();
+        // Fitted again whenever the view changes: a resize, a phone turned, or a zoom, which may
+        // change only the device-pixel ratio.
         addEventListener('resize', Form1.fit);
+        Form1.watchRatio();
         document.body.classList.add('ready');
     },
 

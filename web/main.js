@@ -9,6 +9,12 @@ mergeInto(LibraryManager.library, {
             return Page.form !== 0 && !Page.ended && !ABORT;
         },
 
+        // In use: a game started, a box open, or the game ended by End, whichever way the player
+        // got there (the page is then not reloaded for a newer version).
+        inUse: function() {
+            return Timer1.handle !== 0 || document.getElementById('box').open || !document.getElementById('ended').hidden;
+        },
+
         halt: function() {
             Page.ended = true;
             Timer1.stop();

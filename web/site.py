@@ -3,12 +3,13 @@
 #   site.py pictures LIST SOURCE_DIR OUT_DIR     each line of LIST: stored-name served-name how [pixels]
 #   site.py manifest TEMPLATE LIST OUT            the app's manifest, its icons those of LIST
 #   site.py font FONT CHARACTERS FACTS TITLE OUT_WOFF2  the characters, and the boxes' title as the page shows it
-#   site.py worker TEMPLATE SITE_DIR LIST OUT_JS
+#   site.py publish STAGE_DIR TEMPLATE LIST SITE_DIR  the site as served: its files named by their content, and its worker
 #   site.py script SOURCE OUT [js|css]          a script or stylesheet as served
 import hashlib
 import json
-import re
 import os
+import re
+import shutil
 import sys
 
 
@@ -101,26 +102,100 @@ def script(source, out, kind='js'):
         target.write(text)
 
 
-def worker(template, site_dir, listing, out):
-    """Lists what the game needs offline, each file with the start of its SHA-256: every file but the
-    worker itself and the font's licence texts (they stay on the site to be read, not played), the
-    page under its folder's address. The version is a hash over all of them."""
+# The files that keep their names from version to version: the page and the app's manifest (their
+# addresses are the ones players and browsers keep), the worker (the browser checks it at its own
+# address) and the texts, which are there to be read. Every other file's name carries its content's
+# hash, so a stale copy of it, in any cache, can never be taken for the one a newer page names.
+KEPT_NAMES = ('index.html', 'manifest.webmanifest', 'sw.js')
+TEXT_KINDS = ('.html', '.webmanifest', '.js', '.css')
+
+
+def kept_name(path):
+    return path in KEPT_NAMES or path.endswith('.txt')
+
+
+def content_name(path, body):
+    """pimbolo.js as pimbolo.1a2b3c4d.js: the hash before the extension, and before every further
+    dot, so that the name up to its first dot (the game's title is made from it) stays as it was."""
+    folder, _, name = path.rpartition('/')
+    stem, dot, rest = name.partition('.')
+    named = stem + '.' + hashlib.sha256(body).hexdigest()[:8] + dot + rest
+    return folder + '/' + named if folder else named
+
+
+def site_files(site_dir):
     files = []
     for root, _dirs, names in os.walk(site_dir):
         for name in names:
-            path = os.path.relpath(os.path.join(root, name), site_dir).replace(os.sep, '/')
-            if path != os.path.relpath(out, site_dir).replace(os.sep, '/'):
-                files.append(path)
-    files.sort()
+            files.append(os.path.relpath(os.path.join(root, name), site_dir).replace(os.sep, '/'))
+    return sorted(files)
+
+
+def publish(stage_dir, template, listing, site_dir):
+    """Writes the site afresh from the stage: every file but the kept ones under its content's name,
+    each address of it in the other files rewritten (only whole quoted addresses: "fonts/x.woff2"),
+    and the worker that lists them. A file is named once every file it names has its own name."""
+    files = site_files(stage_dir)
+    bodies = {path: open(os.path.join(stage_dir, path), 'rb').read() for path in files}
+    names = {}
+
+    def rewritten(path):
+        body = bodies[path]
+        if not path.endswith(TEXT_KINDS):
+            return body
+        for plain, named in names.items():
+            for quote in (b'"', b"'"):
+                body = body.replace(quote + plain.encode() + quote, quote + named.encode() + quote)
+        return body
+
+    def names_unnamed(path):
+        if not path.endswith(TEXT_KINDS):
+            return False
+        body = bodies[path]
+        return any(other != path and other not in names and not kept_name(other) and
+                   (b'"' + other.encode() + b'"' in body or b"'" + other.encode() + b"'" in body)
+                   for other in files)
+
+    pending = [path for path in files if not kept_name(path)]
+    while pending:
+        ready = [path for path in pending if not names_unnamed(path)]
+        if not ready:
+            raise SystemExit('site.py: these files name each other: ' + ', '.join(pending))
+        for path in ready:
+            bodies[path] = rewritten(path)
+            names[path] = content_name(path, bodies[path])
+        pending = [path for path in pending if path not in names]
+    for path in files:
+        if kept_name(path):
+            bodies[path] = rewritten(path)
+    if os.path.isdir(site_dir):
+        shutil.rmtree(site_dir)  # no file of an earlier build stays to be listed or served
+    served = {}
+    for path in files:
+        if path == 'sw.js':
+            continue
+        served[names.get(path, path)] = bodies[path]
+    for path, body in served.items():
+        target = os.path.join(site_dir, path)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        with open(target, 'wb') as out:
+            out.write(body)
+    icons = {names.get('pictures/' + served_name, 'pictures/' + served_name)
+             for _stored, served_name, how, _pixels in served_pictures(listing) if how == 'icon'}
+    worker(template, served, icons, os.path.join(site_dir, 'sw.js'))
+
+
+def worker(template, files, icons, out):
+    """Lists what the game needs offline, each file with the start of its SHA-256: every file but the
+    worker itself and the texts (they stay on the site to be read, not played), the page under its
+    folder's address. The version is a hash over all of them."""
     digest = hashlib.sha256()
     hashes = {}
-    for path in files:
-        body = open(os.path.join(site_dir, path), 'rb').read()
-        digest.update(path.encode() + b'\0' + body)
-        hashes[path] = hashlib.sha256(body).hexdigest()[:16]  # 64 bits: no cut or stale file passes
+    for path in sorted(files):
+        digest.update(path.encode() + b'\0' + files[path])
+        hashes[path] = hashlib.sha256(files[path]).hexdigest()[:16]  # 64 bits: no cut or stale file passes
     # The installed app's icons are the browser's to keep; the game itself does not show them.
-    icons = {'pictures/' + served for _stored, served, how, _pixels in served_pictures(listing) if how == 'icon'}
-    cached = [f for f in files if not f.endswith('.txt') and f != 'index.html' and f not in icons]
+    cached = [f for f in sorted(files) if not f.endswith('.txt') and f != 'index.html' and f not in icons]
     text = compact(open(template, encoding='utf-8').read(), 'js')
     text = text.replace('@VERSION@', digest.hexdigest()[:16])
     listed = [('./', hashes['index.html'])] + [('./' + f, hashes[f]) for f in cached]
@@ -130,7 +205,7 @@ def worker(template, site_dir, listing, out):
 
 
 if __name__ == '__main__':
-    steps = {'pictures': pictures, 'manifest': manifest, 'font': font, 'worker': worker, 'script': script}
+    steps = {'pictures': pictures, 'manifest': manifest, 'font': font, 'publish': publish, 'script': script}
     if len(sys.argv) < 2 or sys.argv[1] not in steps:
-        raise SystemExit(__doc__ or 'usage: site.py pictures|manifest|font|worker|script ...')
+        raise SystemExit(__doc__ or 'usage: site.py pictures|manifest|font|publish|script ...')
     steps[sys.argv[1]](*sys.argv[2:])

@@ -187,6 +187,7 @@ std::string page(std::string page) {
     replaceAll(page, "@FILE_FAILED@", escapeHtml(web::kOpenThroughServer));
     replaceAll(page, "@NO_WASM@", escapeHtml(web::kNoWebAssembly));
     replaceAll(page, "@NO_SCRIPT@", escapeHtml(web::kNoScript));
+    replaceAll(page, "@NOT_STARTED@", escapeHtml(web::kNotStarted));
     return page;
 }
 
@@ -255,6 +256,7 @@ std::string facts(std::string_view moduleFile) {
         << ", \"pageFailed\": " << json(web::kPageFailed) << ", \"reload\": " << json(web::kReload)
         << ", \"openThroughServer\": " << json(web::kOpenThroughServer)
         << ", \"noWebAssembly\": " << json(web::kNoWebAssembly) << ", \"noScript\": " << json(web::kNoScript)
+        << ", \"notStarted\": " << json(web::kNotStarted)
         << "}\n}\n";
     return out.str();
 }

@@ -4,7 +4,8 @@
 // A version is installed whole or not at all: each file must match its hash, whatever the host or
 // the browser's HTTP cache gave, or the install fails and the version in use stays; the browser
 // tries again at a later visit. The cache's name carries the site's folder, so two copies of the
-// site on one host keep their own.
+// site on one host keep their own. Each file is kept as the host answered it, headers and all, so
+// that a visit from the cache runs under the host's own security policy as the first one did.
 const kVersion = '@VERSION@';
 const kFiles = {
 @FILES@
@@ -12,11 +13,16 @@ const kFiles = {
 const kScope = new URL(self.registration.scope).pathname;
 const kPrefix = 'pimbolo ' + kScope + ' ';
 const kCache = kPrefix + kVersion;
+let steppingAside = false;  // set once the host no longer has the game
+// Each listed file by its full address; the page also under its own name.
+const kListed = new Map(Object.entries(kFiles).map(([file, hash]) => [new URL(file, self.registration.scope).href, [file, hash]]));
+kListed.set(new URL('index.html', self.registration.scope).href, ['./', kFiles['./']]);
 
 const hex = (buffer) => Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
 
-// The file's body as this version has it. The HTTP cache is asked first (on a first visit the page
-// has just fetched every file, so nothing comes twice), then the host itself past that cache.
+// The host's answer for the file as this version has it. The HTTP cache is asked first (on a first
+// visit the page has just fetched every file, so nothing comes twice), then the host itself past
+// that cache. The body is checked on a copy; the answer itself is what is kept.
 async function fetchChecked(file, hash) {
     for (const mode of ['force-cache', 'reload']) {
         let response;
@@ -26,11 +32,20 @@ async function fetchChecked(file, hash) {
             continue;
         }
         if (!response.ok) continue;
-        const body = await response.arrayBuffer();
+        const body = await response.clone().arrayBuffer();
         if (hex(await crypto.subtle.digest('SHA-256', body)).slice(0, hash.length) !== hash) continue;
-        return new Response(body, {headers: {'Content-Type': response.headers.get('Content-Type') || ''}});
+        // A page that came through a redirect may not answer a navigation; the same answer, unmoved.
+        if (response.redirected) {
+            response = new Response(body, {status: response.status, statusText: response.statusText, headers: response.headers});
+        }
+        return response;
     }
     throw new Error(`${file}: the host does not give this version's file`);
+}
+
+async function keep(cache, file, response) {
+    await cache.put(file, response.clone());
+    if (file === './') await cache.put('./index.html', response.clone());  // the page under both its addresses
 }
 
 self.addEventListener('install', (event) => {
@@ -38,10 +53,7 @@ self.addEventListener('install', (event) => {
         const checked = await Promise.all(Object.entries(kFiles).map(async ([file, hash]) => [file, await fetchChecked(file, hash)]));
         await caches.delete(kCache);  // what an install cut short may have left
         const cache = await caches.open(kCache);
-        for (const [file, response] of checked) {
-            await cache.put(file, response.clone());
-            if (file === './') await cache.put('./index.html', response);  // the page under both its addresses
-        }
+        for (const [file, response] of checked) await keep(cache, file, response);
         await self.skipWaiting();
     })());
 });
@@ -55,10 +67,66 @@ self.addEventListener('activate', (event) => {
     })());
 });
 
+// A listed file the cache has lost (something else on the site tidied the caches away) is fetched
+// again, checked against its hash and put back, so the game plays offline again after one visit.
+async function heal(file, hash) {
+    const response = await fetchChecked(file, hash);
+    if (steppingAside) return response;
+    await keep(await caches.open(kCache), file, response);
+    return response;
+}
+async function healAll() {
+    if (steppingAside) return;
+    const cache = await caches.open(kCache);
+    for (const [file, hash] of Object.entries(kFiles)) {
+        if (!(await cache.match(file, {ignoreVary: true}))) await heal(file, hash).catch(() => {});
+    }
+}
+
+// Told by a returning visit's page once it is up: a newer version is looked for, unless the host no
+// longer has the game (its folder deleted or given to another page, every address gone or moved):
+// then the worker unregisters and deletes its caches, and the next visit is the host's. Offline,
+// or with the host down, nothing is concluded.
+async function gone() {
+    const answers = await Promise.all(['sw.js', './'].map(async (file) => {
+        try {
+            const response = await fetch(new Request(file, {method: 'HEAD', cache: 'no-store', redirect: 'manual'}));
+            return response.status === 404 || response.status === 410 || (file === 'sw.js' && response.type === 'opaqueredirect');
+        } catch {
+            return false;
+        }
+    }));
+    return answers.includes(true);
+}
+self.addEventListener('message', (event) => {
+    if (event.data !== 'visited') return;
+    event.waitUntil((async () => {
+        if (!(await gone())) {
+            await self.registration.update().catch(() => {});
+            return;
+        }
+        // The caches first: once unregistered, the worker may be stopped at any moment. Nothing
+        // is healed back into them meanwhile.
+        steppingAside = true;
+        for (const name of await caches.keys()) {
+            if (name.startsWith(kPrefix)) await caches.delete(name);
+        }
+        await self.registration.unregister();
+    })());
+});
+
 self.addEventListener('fetch', (event) => {
-    if (event.request.method !== 'GET') return;
+    const request = event.request;
+    if (request.method !== 'GET') return;
+    // A navigation to the page with a query (a link from elsewhere) is the page itself.
+    const url = new URL(request.url);
+    if (request.mode === 'navigate') url.search = '';
+    const listed = kListed.get(url.href);
+    if (!listed) return;  // not the game's: the host answers
+    const [file, hash] = listed;
+    if (request.mode === 'navigate') event.waitUntil(healAll().catch(() => {}));
     event.respondWith((async () => {
-        const hit = await caches.match(event.request, {cacheName: kCache, ignoreSearch: event.request.mode === 'navigate'});
-        return hit || fetch(event.request);
+        const hit = await caches.match(file, {cacheName: kCache, ignoreVary: true});
+        return hit || heal(file, hash).catch(() => fetch(request));
     })());
 });

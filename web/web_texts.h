@@ -19,6 +19,11 @@ inline constexpr std::string_view kOpenThroughServer =
 inline constexpr std::string_view kNoWebAssembly =
     "このブラウザーでは WebAssembly が使えないため、ゲームを動かせません。WebAssembly "
     "を有効にするか、別のブラウザーで開いてください。";
+// The page's own notice, there until its start-up script runs: where the scripts never run (the host
+// refused them, or served the page without its folder's slash, so that they were not found).
+inline constexpr std::string_view kNotStarted =
+    "ゲームを始められませんでした。アドレスが「/」で終わっていないときは、最後に「/」を付けて開き直してください。"
+    "そうでなければ、ページを読み込み直してください。直らないときは、サイトの管理者にお知らせください。";
 inline constexpr std::string_view kNoScript =
     "このゲームには JavaScript が必要です。JavaScript を有効にしてから、ページを読み込み直してください。";
 

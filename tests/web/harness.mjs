@@ -122,4 +122,7 @@ export async function openGame(browser, url, {beforeLoad, ownProfile = false, vi
 // beside it the build's other generated lists.
 const factsFile = process.env.PIMBOLO_FACTS || path.join(root, 'build/web/web/generated/facts.json');
 export const generated = path.dirname(factsFile);
+// The site as the build puts it together, each file under its own name, before site.py publish
+// names them by their content.
+export const stage = path.join(generated, 'stage');
 export const facts = JSON.parse((await import('node:fs')).readFileSync(factsFile, 'utf8'));

@@ -3,18 +3,32 @@
 // Its suites run in page.test.mjs's browsers.
 import assert from 'node:assert/strict';
 import {spawn} from 'node:child_process';
-import {appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync} from 'node:fs';
+import {appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, truncateSync, writeFileSync} from 'node:fs';
 import http from 'node:http';
+import {gunzipSync} from 'node:zlib';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {after, before, describe, it} from 'node:test';
-import {browserFor, facts, generated, openGame, root, serve, site} from './harness.mjs';
+import {browserFor, facts, generated, openGame, root, serve, site, stage} from './harness.mjs';
+import {host} from './host.mjs';
 
+const codePoints = (text) => [...text].map((c) => 'U+' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0'));
+const sameText = (actual, expected, what) => assert.deepEqual(codePoints(actual ?? ''), codePoints(expected), what);
 const part = (role, ball = 0) => facts.parts.find((p) => p.role === role && p.ball === ball);
 // Polled by time: a tab behind another draws no frames. A returning visit may install a new version
 // and reload itself first, which on a loaded machine of two cores took over 10 s.
 const ready = (page, timeout = 30000) =>
     page.waitForFunction(() => document.body.classList.contains('ready') && document.fonts.status === 'loaded', {timeout, polling: 50});
+// The headers of a strict host: its security policy, isolation from other sites' windows, no frames.
+const strictHeaders = {'cross-origin-opener-policy': 'same-origin', 'cross-origin-embedder-policy': 'require-corp',
+    'x-frame-options': 'DENY', 'x-content-type-options': 'nosniff'};
+// Whether a script written into the page runs: a strict policy blocks it.
+const inlineRuns = (page) => page.evaluate(() => {
+    const script = document.createElement('script');
+    script.textContent = 'window.inlineRan = true;';
+    document.head.append(script);
+    return window.inlineRan === true;
+});
 const noticeShown = (page) => page.$eval('#failure', (e) => ({hidden: e.hidden, text: e.querySelector('.message').textContent}));
 
 // A game runs: Start pressed with the real mouse, and the timer ticks.
@@ -26,25 +40,39 @@ async function plays(page) {
     return page.$eval('#' + part('StartButton').name, (e) => e.disabled);
 }
 
-// Two builds of the site: A as built, and B with a page and a module of its own (a custom section
-// added to the module, which leaves it valid), each with its worker listing its own files.
+// Two builds of the site: A as built, and B with a page, scripts, a stylesheet and a module of its own
+// (a comment added to each, and a custom section to the module, which leaves it valid), each
+// published as the build does it: every file named by its content, and a worker listing them.
 const scratch = mkdtempSync(path.join(tmpdir(), 'pimbolo-hosting-'));
+function publish(staged, dir) {
+    const made = spawn('python3', [path.join(root, 'web/site.py'), 'publish', staged, path.join(generated, 'sw.js'),
+        path.join(generated, 'pictures.txt'), dir], {stdio: 'inherit'});
+    return new Promise((resolve, reject) => made.once('exit', (code) => (code === 0 ? resolve(dir) : reject(new Error('site.py publish failed')))));
+}
 function version(name) {
-    const dir = path.join(scratch, 'version-' + name);
-    cpSync(site, dir, {recursive: true});
-    const page = path.join(dir, 'index.html');
+    const staged = path.join(scratch, 'stage-' + name);
+    cpSync(stage, staged, {recursive: true});
+    const page = path.join(staged, 'index.html');
     writeFileSync(page, readFileSync(page, 'utf8').replace('<meta charset="utf-8">', `<meta charset="utf-8">\n<meta name="build" content="${name}">`));
     const tag = Buffer.from('build ' + name);
-    appendFileSync(path.join(dir, 'pimbolo.wasm'), Buffer.concat([Buffer.from([0, tag.length + 1, tag.length]), tag]));
-    const made = spawn('python3', [path.join(root, 'web/site.py'), 'worker', path.join(root, 'web/sw.js'), dir,
-        path.join(generated, 'pictures.txt'), path.join(dir, 'sw.js')], {stdio: 'inherit'});
-    return new Promise((resolve, reject) => made.once('exit', (code) => (code === 0 ? resolve(dir) : reject(new Error('site.py worker failed')))));
+    appendFileSync(path.join(staged, 'pimbolo.wasm'), Buffer.concat([Buffer.from([0, tag.length + 1, tag.length]), tag]));
+    for (const file of ['pimbolo.js', 'boot.js', 'pimbolo.css']) appendFileSync(path.join(staged, file), `\n/* build ${name} */\n`);
+    return publish(staged, path.join(scratch, 'version-' + name));
 }
-const cacheName = (dir) => readFileSync(path.join(dir, 'sw.js'), 'utf8').match(/kVersion = '([0-9a-f]+)'/)[1];
-const files = ['index.html', 'boot.js', 'pimbolo.css', 'pimbolo.js', 'pimbolo.wasm', 'manifest.webmanifest', 'fonts', 'pictures', 'sw.js'];
+const cacheName = (dir) => readFileSync(path.join(dir, 'sw.js'), 'utf8').match(/kVersion = '([0-9a-f.-]+)'/)[1];
+// The site's files, as a deploy copies them: the folders whole, the worker among the files.
+const entries = (dir) => readdirSync(dir);
+// A file of a published site by the name it has in the stage: pimbolo.wasm as pimbolo.1a2b3c4d.wasm.
+const named = (dir, file) => {
+    const [folder, base] = file.includes('/') ? file.split('/') : ['', file];
+    const [stem, ...rest] = base.split('.');
+    const found = readdirSync(path.join(dir, folder)).find((f) => new RegExp(`^${stem}\\.[0-9a-f]{8}\\.${rest.join('\\.')}$`).test(f));
+    assert.ok(found, `${file} in ${dir}`);
+    return folder ? folder + '/' + found : found;
+};
 
 // Copies a version's files onto the host's folder, in the order given (a deploy).
-function upload(from, to, which = files) {
+function upload(from, to, which = entries(from)) {
     for (const file of which) cpSync(path.join(from, file), path.join(to, file), {recursive: true});
 }
 
@@ -96,13 +124,13 @@ const deployRows = [
     {what: 'a module cut short during the deploy is never cached; B plays once it is whole',
         deploy: async ({host, context, url}) => {
             upload(B, host);
-            truncateSync(path.join(host, 'pimbolo.wasm'), 17000);
+            truncateSync(path.join(host, named(B, 'pimbolo.wasm')), 17000);
             const during = await visitDuring(context, url);
             assert.equal(await build(during), 'A', 'the player stays on A');
             assert.ok(!(await cacheNames(during)).some((name) => name.endsWith(cacheName(B))), 'nothing of B cached');
             assert.ok(await plays(during), 'A plays');
             await during.close();
-            upload(B, host, ['pimbolo.wasm']);
+            upload(B, host, [named(B, 'pimbolo.wasm')]);
         }},
     {what: 'the worker uploaded before the other files',
         deploy: async ({host, context, url}) => {
@@ -111,7 +139,7 @@ const deployRows = [
             assert.equal(await build(during), 'A');
             assert.ok(!(await cacheNames(during)).some((name) => name.endsWith(cacheName(B))), 'nothing of B cached');
             await during.close();
-            upload(B, host, files.filter((f) => f !== 'sw.js'));
+            upload(B, host, entries(B).filter((f) => f !== 'sw.js'));
         }},
     {what: 'a host whose files say max-age=600', env: {PIMBOLO_SERVE_CACHE_CONTROL: 'max-age=600'},
         deploy: async ({host}) => { upload(B, host); }},
@@ -128,6 +156,35 @@ const deployRows = [
             assert.equal(await first.$eval('#' + part('StartButton').name, (e) => e.disabled), true, 'its game goes on');
         }},
 ];
+
+// A game started without the mouse on a returning visit (a visit whose page came from the worker,
+// which a newer version then replaces): by a plain click(), as assistive technology and voice
+// control press buttons, or from the keyboard alone, the focus being on Start from the first.
+const startRows = [
+    ['a click alone', (page) => page.$eval('#' + part('StartButton').name, (e) => e.click())],
+    ['the keys alone', async (page) => { await page.bringToFront(); await page.keyboard.press('Enter'); }],
+];
+for (const [how, start] of startRows) deployRows.push({
+    what: `a game started by ${how} plays on through the update, while an idle tab takes it`,
+    deploy: async ({host, context, url}) => {
+        const idle = await visit(context, url);
+        const playing = await visit(context, url);
+        assert.equal(await playing.evaluate(() => navigator.serviceWorker.controller !== null), true, 'a returning visit');
+        await playing.evaluate(() => { window.ticks = 0; Module.onTimer1Tick = () => { window.ticks += 1; }; });
+        await start(playing);
+        await playing.waitForFunction(() => window.ticks >= 2, {timeout: 5000, polling: 50});
+        upload(B, host);
+        const other = await visit(context, url);
+        await shows(other, 'B');
+        await shows(idle, 'B');  // the update reached the open tabs
+        await playing.bringToFront();
+        assert.equal(await build(playing), 'A', 'the tab in play was not reloaded');
+        const ticks = await playing.evaluate(() => window.ticks);
+        await playing.waitForFunction((from) => window.ticks >= from + 3, {timeout: 5000, polling: 50}, ticks);
+        assert.equal(await playing.$eval('#' + part('StartButton').name, (e) => e.disabled), true, 'its game goes on');
+        for (const page of [other, idle, playing]) await page.close();
+    },
+});
 
 for (const browserName of ['chromium', 'firefox']) describe(`deploys of a new version in ${browserName}`, () => {
     let browser;
@@ -189,20 +246,27 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's start in
     let browser;
     before(async () => { browser = await browserFor(browserName); });
 
-    it('plays and then plays offline under the host\'s strict security policy, nothing blocked', async () => {
-        const server = await serve();
+    it('plays and then plays offline under the host\'s strict headers, which the cached visit keeps', async () => {
+        const server = await host(site, {headers: strictHeaders});
         try {
             const response = await ask(server.url);
             assert.match(response.headers['content-security-policy'], /^default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self';/);
             // openGame turns anything the policy blocks into an error of the page.
             const {page, errors} = await openGame(browser, server.url);
             await settled(page);
-            assert.ok(await plays(page));
+            const underPolicy = async (when) => {
+                assert.equal(await inlineRuns(page), false, `an inline script is blocked ${when}`);
+                assert.equal(await page.evaluate(() => crossOriginIsolated), true, `cross-origin isolated ${when}`);
+                assert.ok(await plays(page), `plays ${when}`);
+            };
+            await underPolicy('on the first visit');
             await server.stop();
             await page.reload({waitUntil: 'load'});
             await ready(page);
-            assert.ok(await plays(page), 'offline');
-            assert.deepEqual(errors, []);
+            assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true, 'from the worker');
+            await underPolicy('offline, from the cache');
+            // Each refused inline script is the browser's own error; nothing else is.
+            assert.deepEqual(errors.filter((e) => !/inline script|script-src(-elem)? inline$/.test(e)), []);
             await page.close();
         } finally {
             await server.stop();
@@ -254,13 +318,230 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's start in
     it('without its font file, it plays in the fallback faces', async () => {
         const dir = mkdtempSync(path.join(scratch, 'nofont-'));
         cpSync(site, dir, {recursive: true});
-        rmSync(path.join(dir, 'fonts/pimbolo-gothic.woff2'));
+        rmSync(path.join(dir, named(dir, 'fonts/pimbolo-gothic.woff2')));
         const server = await serve(dir);
         try {
             const {page, errors} = await openGame(browser, server.url);
             assert.equal((await noticeShown(page)).hidden, true, 'no failure notice');
             assert.ok(await plays(page));
             assert.deepEqual(errors.filter((e) => !/404|Failed to load resource|downloadable font|pimbolo-gothic/i.test(e)), []);
+            await page.close();
+        } finally {
+            await server.stop();
+        }
+    });
+});
+
+// A host that no longer has the game: each row changes the host after a player's first visit.
+const removalRows = [
+    {what: 'its folder deleted: the host\'s 404', remove: ({dir}) => { empty(dir); },
+        then: async (page, answer) => { assert.equal(answer.status(), 404); }},
+    {what: 'every address answered 410 Gone', remove: ({server}) => { server.shape.answer = () => ({status: 410, body: 'gone'}); },
+        then: async (page, answer) => { assert.equal(answer.status(), 410); }},
+    {what: 'every address moved (301) to where the game is now',
+        remove: ({dir, server}) => {
+            cpSync(B, path.join(dir, 'moved'), {recursive: true});
+            server.shape.answer = (at) => (at.startsWith('/moved/') ? null : {status: 301, headers: {location: '/moved' + at}});
+        },
+        then: async (page) => {
+            await ready(page);
+            assert.equal(new URL(page.url()).pathname, '/moved/');
+            assert.equal(await build(page), 'B');
+        }},
+    {what: 'its folder given to another page',
+        remove: ({dir}) => {
+            empty(dir);
+            writeFileSync(path.join(dir, 'index.html'), '<!DOCTYPE html><title>another page</title><p>another page</p>');
+        },
+        then: async (page, answer) => {
+            assert.equal(answer.status(), 200);
+            assert.equal(await page.title(), 'another page');
+        }},
+];
+const empty = (dir) => { for (const f of entries(dir)) rmSync(path.join(dir, f), {recursive: true, force: true}); };
+
+// Scripts or the stylesheet with a type the browser refuses under nosniff (object stores give files
+// uploaded without one application/octet-stream): the notice the page shows, readable as it stands.
+const typeRows = [
+    {what: 'scripts sent as text/plain', file: '.js', type: 'text/plain', notice: 'unstarted', text: facts.page.notStarted},
+    {what: 'scripts sent as application/octet-stream', file: '.js', type: 'application/octet-stream', notice: 'unstarted', text: facts.page.notStarted},
+    {what: 'the stylesheet sent as text/plain', file: '.css', type: 'text/plain', notice: 'failure', text: facts.page.loadFailed},
+    {what: 'the stylesheet sent as application/octet-stream', file: '.css', type: 'application/octet-stream', notice: 'failure', text: facts.page.loadFailed},
+];
+// What the page shows once it has loaded: each notice and the window, as a player sees them.
+const shown = (page) => page.evaluate(() => {
+    const seen = (e) => Boolean(e?.checkVisibility({visibilityProperty: true, opacityProperty: true}));
+    const failure = document.getElementById('failure');
+    return {unstarted: seen(document.getElementById('unstarted')), failure: seen(failure), window: seen(document.querySelector('.window')),
+        unstartedText: document.getElementById('unstarted')?.textContent, failureText: failure?.querySelector('.message').textContent};
+});
+
+// A file's body as the host gives it to anyone who asks, through whatever edge it has.
+function body(url) {
+    return new Promise((resolve, reject) => {
+        const request = http.get(url, {headers: {'accept-encoding': 'gzip'}}, (response) => {
+            const chunks = [];
+            response.on('data', (chunk) => chunks.push(chunk));
+            response.on('end', () => {
+                const all = Buffer.concat(chunks);
+                resolve(response.headers['content-encoding'] === 'gzip' ? gunzipSync(all) : all);
+            });
+        });
+        request.once('error', reject);
+    });
+}
+const listedCount = readFileSync(path.join(site, 'sw.js'), 'utf8').match(/^'\.\//gm).length + 1;  // and the page as index.html
+
+for (const browserName of ['chromium', 'firefox']) describe(`the page on any host in ${browserName}`, () => {
+    let browser;
+    before(async () => { browser = await browserFor(browserName); });
+
+    it('a new visitor behind an edge cache that keeps the old scripts, styles and pictures gets the new version whole', async () => {
+        const dir = mkdtempSync(path.join(scratch, 'host-'));
+        upload(A, dir);
+        const server = await host(dir, {edge: true});
+        try {
+            const early = await browser.createBrowserContext();
+            await shows(await visit(early, server.url), 'A');  // the edge now keeps A's files
+            await early.close();
+            empty(dir);
+            upload(B, dir);
+            const {page} = await openGame(browser, server.url);
+            assert.equal(await build(page), 'B');
+            assert.equal((await noticeShown(page)).hidden, true, 'no failure notice');
+            assert.ok(await plays(page), 'B plays');
+            const loaded = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name)
+                .filter((url) => url.startsWith(location.origin)));
+            assert.ok(loaded.some((url) => url.endsWith('.wasm')), 'the module is among the files loaded');
+            for (const url of loaded) {
+                const file = decodeURIComponent(new URL(url).pathname.slice(1));
+                assert.ok((await body(url)).equals(readFileSync(path.join(B, file))), `${file} is B's`);
+            }
+            await page.close();
+        } finally {
+            await server.stop();
+        }
+    });
+
+    for (const row of removalRows) it(`steps aside where the host no longer has it: ${row.what}`, async () => {
+        const dir = mkdtempSync(path.join(scratch, 'host-'));
+        upload(A, dir);
+        const server = await host(dir);
+        const context = await browser.createBrowserContext();
+        try {
+            await shows(await visit(context, server.url), 'A');
+            await row.remove({dir, server});
+            // This visit still comes from the cache; the worker then steps aside.
+            const returning = await visit(context, server.url);
+            assert.equal(await build(returning), 'A');
+            const left = () => returning.evaluate(async () => ({registered: Boolean(await navigator.serviceWorker.getRegistration()),
+                caches: (await caches.keys()).filter((name) => name.startsWith('pimbolo '))}));
+            await returning.waitForFunction(async () => !(await navigator.serviceWorker.getRegistration()) &&
+                !(await caches.keys()).some((name) => name.startsWith('pimbolo ')), {timeout: 15000, polling: 100})
+                .catch(async (error) => { throw new Error(`the worker stayed: ${JSON.stringify(await left())}`, {cause: error}); });
+            const next = await context.newPage();
+            const answer = await next.goto(server.url, {waitUntil: 'load'});
+            assert.equal(await next.evaluate(() => navigator.serviceWorker.controller), null, 'the host answers');
+            await row.then(next, answer);
+        } finally {
+            await context.close();
+            await server.stop();
+        }
+    });
+
+    for (const row of typeRows) it(`says why it cannot start: ${row.what} under nosniff`, async () => {
+        const server = await host(site, {headers: {'x-content-type-options': 'nosniff'},
+            type: (at) => (at.endsWith(row.file) ? row.type : null)});
+        const context = await browser.createBrowserContext();
+        try {
+            const page = await context.newPage();
+            await page.goto(server.url, {waitUntil: 'load'});  // every script has run or been refused by now
+            const seen = await shown(page);
+            assert.equal(seen[row.notice], true, `the ${row.notice} notice: ${JSON.stringify(seen)}`);
+            sameText(row.notice === 'unstarted' ? seen.unstartedText : seen.failureText, row.text, 'its text');
+            assert.equal(seen.window, false, 'no dead window');
+            assert.equal(seen[row.notice === 'unstarted' ? 'failure' : 'unstarted'], false, 'one notice');
+        } finally {
+            await context.close();
+            await server.stop();
+        }
+    });
+
+    it('served without its folder\'s slash, it says to add the slash', async () => {
+        const dir = mkdtempSync(path.join(scratch, 'host-'));
+        cpSync(site, path.join(dir, 'pimbolo'), {recursive: true});
+        const server = await host(dir, {clean: '/pimbolo'});
+        const context = await browser.createBrowserContext();
+        try {
+            const page = await context.newPage();
+            const answer = await page.goto(server.url + 'pimbolo', {waitUntil: 'load'});
+            assert.equal(answer.status(), 200);
+            const seen = await shown(page);
+            assert.equal(seen.unstarted, true, JSON.stringify(seen));
+            sameText(seen.unstartedText, facts.page.notStarted, 'its text');
+            assert.match(seen.unstartedText, /「\/」/);
+            assert.equal(seen.window, false, 'no dead window');
+        } finally {
+            await context.close();
+            await server.stop();
+        }
+    });
+
+    it('plays offline again after another app on the site deleted its cache', async () => {
+        const server = await serve();
+        try {
+            const {page} = await openGame(browser, server.url);
+            await settled(page);
+            // The common way to tidy Cache Storage: every cache but one's own.
+            await page.evaluate(async () => {
+                await caches.open('another app');
+                for (const name of await caches.keys()) if (name !== 'another app') await caches.delete(name);
+            });
+            await page.reload({waitUntil: 'load'});
+            await ready(page);
+            await page.waitForFunction(async (count) => {
+                const names = (await caches.keys()).filter((name) => name.startsWith('pimbolo '));
+                return names.length === 1 && (await (await caches.open(names[0])).keys()).length === count;
+            }, {timeout: 15000, polling: 100}, listedCount);
+            await server.stop();
+            await page.reload({waitUntil: 'load'});
+            await ready(page);
+            assert.ok(await plays(page), 'offline');
+            await page.close();
+        } finally {
+            await server.stop();
+        }
+    });
+
+    it('plays offline where the host requires Trusted Types', async () => {
+        const server = await host(site);
+        try {
+            const policy = (await ask(server.url)).headers['content-security-policy'];
+            server.shape.headers = {'content-security-policy': policy + "; require-trusted-types-for 'script'"};
+            const {page, errors} = await openGame(browser, server.url);
+            await settled(page);
+            await server.stop();
+            await page.reload({waitUntil: 'load'});
+            await ready(page);
+            assert.ok(await plays(page), 'offline');
+            assert.deepEqual(errors, []);
+            await page.close();
+        } finally {
+            await server.stop();
+        }
+    });
+
+    it('offline, opens under index.html and with a query, as bookmarks and links have it', async () => {
+        const server = await serve();
+        try {
+            const {page} = await openGame(browser, server.url);
+            await settled(page);
+            await server.stop();
+            for (const address of ['index.html', '?from=home', 'index.html?from=home']) {
+                await page.goto(server.url + address, {waitUntil: 'load'});
+                await ready(page);
+                assert.ok(await plays(page), address);
+            }
             await page.close();
         } finally {
             await server.stop();
@@ -293,8 +574,8 @@ describe('the page\'s server', () => {
             {path: '/', host: 'evil.example', status: 421},
             {path: '/', host: `127.0.0.1:${Number(port) + 1}`, status: 421},
             {path: '/sw.js', status: 200, type: 'text/javascript; charset=utf-8', cache: 'no-cache'},
-            {path: '/pimbolo.css', status: 200, type: 'text/css; charset=utf-8'},
-            {path: '/pimbolo.wasm', status: 200, type: 'application/wasm'},
+            {path: '/' + named(site, 'pimbolo.css'), status: 200, type: 'text/css; charset=utf-8'},
+            {path: '/' + named(site, 'pimbolo.wasm'), status: 200, type: 'application/wasm'},
             {path: '/fonts/', status: 404},
             {path: '/pictures/', status: 404},
         ];

@@ -6,6 +6,7 @@ import path from 'node:path';
 import {after, before, describe, it} from 'node:test';
 import {browserFor, closeBrowsers, facts, openGame, root, serve} from './harness.mjs';
 import './hosting.mjs';  // the page on a host: deploys, headers, failures to start
+import './view.mjs';  // the window as the view changes after load
 
 const codePoints = (text) => [...text].map((c) => 'U+' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0'));
 const sameText = (actual, expected, what) => assert.deepEqual(codePoints(actual), codePoints(expected), what);
@@ -163,7 +164,9 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
     it('builds the window from the layout table: places, stacking, captions, hints and fonts', async () => {
         const {page, errors} = await openGame(browser, server.url);
         sameText(await page.title(), facts.caption, 'document title');
-        assert.match(await page.$eval('link[rel=icon]', (e) => e.getAttribute('href')), new RegExp(facts.form.icon + '$'));
+        // The icon under its name with its content's hash: pimbolo.ico as pimbolo.1a2b3c4d.ico.
+        const [iconStem, iconKind] = facts.form.icon.split('.');
+        assert.match(await page.$eval('link[rel=icon]', (e) => e.getAttribute('href')), new RegExp(`/${iconStem}\\.[0-9a-f]{8}\\.${iconKind}$`));
         const form = await page.$eval('#' + facts.form.name, (e) => {
             const probe = document.createElement('div');
             probe.style.background = 'ButtonFace';

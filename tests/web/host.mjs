@@ -1,0 +1,73 @@
+// host.mjs: a host as the page meets it on the web, in front of the page's own server: its headers,
+// the types it gives files, its answers for a site it no longer has, an edge cache that keeps
+// files by their extension, and clean addresses without the folder's slash.
+import http from 'node:http';
+import {serve} from './harness.mjs';
+
+// Starts serve.py on dir and a host in front of it; resolves to {url, shape, stop}. The shape can be
+// changed at any time, and holds:
+//   headers   extra headers on every answer, replacing the server's own of the same name
+//   type      (path) => a Content-Type to send instead of the file's, or null
+//   answer    (path) => {status, headers, body} to answer without the server, or null
+//   edge      true: an edge cache in front, keeping scripts, styles, pictures and fonts (by their
+//             extension, whatever the server says), never HTML or .wasm
+//   clean     a folder's address without its slash ('/pimbolo'), answered with that folder's page
+export async function host(dir, shape = {}) {
+    const upstream = await serve(dir);
+    const port = new URL(upstream.url).port;
+    const edge = new Map();
+    const server = http.createServer((request, response) => {
+        const path = request.url.split('?')[0];
+        const answered = shape.answer?.(path);
+        if (answered) {
+            response.writeHead(answered.status, {...shape.headers, ...answered.headers});
+            response.end(answered.body ?? '');
+            return;
+        }
+        const kept = shape.edge && request.method === 'GET' && /\.(js|css|png|ico|woff2)$/.test(path);
+        if (kept && edge.has(path)) {
+            const copy = edge.get(path);
+            response.writeHead(copy.status, copy.headers);
+            response.end(copy.body);
+            return;
+        }
+        const headers = {...request.headers, host: `127.0.0.1:${port}`};
+        if (kept) {  // the edge asks for the whole file, to keep it
+            delete headers['if-none-match'];
+            delete headers['if-modified-since'];
+        }
+        const target = shape.clean && path === shape.clean ? shape.clean + '/' : request.url;
+        // A connection of its own for each request: none is ever reused just as the server closes it.
+        const forwarded = http.request({host: '127.0.0.1', port, path: target, method: request.method, headers, agent: false}, (answer) => {
+            const chunks = [];
+            answer.on('data', (chunk) => chunks.push(chunk));
+            answer.on('end', () => {
+                const body = Buffer.concat(chunks);
+                const sent = {...answer.headers, ...shape.headers};
+                const type = shape.type?.(path);
+                if (type) sent['content-type'] = type;
+                if (kept && answer.statusCode === 200) edge.set(path, {status: 200, headers: sent, body});
+                response.writeHead(answer.statusCode, sent);
+                response.end(body);
+            });
+        });
+        forwarded.once('error', () => { response.writeHead(502); response.end(); });
+        request.pipe(forwarded);
+    });
+    // The browser's connections stay open for the whole test, as a host's do between a page's
+    // requests; none is closed under a request the browser has just sent on it.
+    server.keepAliveTimeout = 120000;
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    let stopped;
+    return {
+        url: `http://127.0.0.1:${server.address().port}/`,
+        shape,
+        stop: () => {
+            stopped ??= Promise.all([
+                new Promise((done) => { server.close(done); server.closeAllConnections(); }),
+                upstream.stop(),
+            ]);
+            return stopped;
+        },
+    };
+}

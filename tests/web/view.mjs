@@ -1,0 +1,63 @@
+// view.mjs: the window in views that change after the page is up (a resize, a zoom, a phone turned)
+// and in a view of exactly its own size. Its suites run in page.test.mjs's browsers.
+import assert from 'node:assert/strict';
+import {after, before, describe, it} from 'node:test';
+import {browserFor, facts, openGame, serve} from './harness.mjs';
+
+// Where the window is and whether the page scrolls, in CSS pixels.
+const placed = (page, id) => page.evaluate((id) => {
+    const r = document.getElementById(id).getBoundingClientRect();
+    const view = document.documentElement;
+    return {left: r.left, top: r.top, width: r.width, height: r.height, viewWidth: view.clientWidth, viewHeight: view.clientHeight,
+        scrolls: view.scrollWidth > innerWidth || view.scrollHeight > innerHeight};
+}, id);
+const changed = (page, ratio, width) =>
+    page.waitForFunction((ratio, width) => devicePixelRatio === ratio && innerWidth === width, {polling: 50}, ratio, width);
+
+// Views one after another, each given after the page is up. pixels: device pixels for each of the
+// window's pixels; margin: the window's distance from the view's left and top edges, where fixed.
+const viewRows = [
+    {what: 'a view of the window\'s own size', view: {width: facts.form.width, height: facts.form.height, deviceScaleFactor: 1}, pixels: 1, margin: 0},
+    {what: 'two pixels wider and higher', view: {width: facts.form.width + 2, height: facts.form.height + 2, deviceScaleFactor: 1}, pixels: 1, margin: 1},
+    {what: 'a large view', view: {width: 1200, height: 780, deviceScaleFactor: 1}, pixels: 1},
+    {what: 'that view zoomed to 175 %', view: {width: 686, height: 446, deviceScaleFactor: 1.75}, pixels: 2},
+    {what: 'zoomed to 200 % in a view of twice the window\'s size', view: {width: facts.form.width, height: facts.form.height, deviceScaleFactor: 2}, pixels: 2, margin: 0},
+    {what: 'a phone upright', view: {width: 390, height: 844, deviceScaleFactor: 3}, pixels: 2},
+    {what: 'the phone turned', view: {width: 844, height: 390, deviceScaleFactor: 3}, pixels: 3},
+    {what: 'back to zoom 100 %', view: {width: 800, height: 600, deviceScaleFactor: 1}, pixels: 1},
+    // Only the ratio changes, as on a window moved to a denser screen: no resize. Chromium's
+    // emulated ratio changes without telling the page (no resize, no change of its media queries).
+    {what: 'the same view at a device-pixel ratio of 1.5', view: {width: 800, height: 600, deviceScaleFactor: 1.5}, pixels: 2, only: 'firefox'},
+];
+
+let server;
+before(async () => { server = await serve(); });
+after(async () => { await server.stop(); });
+
+for (const browserName of ['chromium', 'firefox']) describe(`the window in ${browserName} as the view changes`, () => {
+    let browser;
+    before(async () => { browser = await browserFor(browserName); });
+
+    it('fits each view it is given after load, with no margin or scroll bar at its own size', async () => {
+        const {page, errors} = await openGame(browser, server.url, {viewport: {width: 800, height: 600, deviceScaleFactor: 1}});
+        for (const row of viewRows.filter((r) => !r.only || r.only === browserName)) {
+            await page.setViewport(row.view);
+            await changed(page, row.view.deviceScaleFactor, row.view.width);
+            // The page refits on the view's own events, whenever the browser sends them: waited for
+            // until the window has the width it should have, or the time is up.
+            const scale = row.pixels / row.view.deviceScaleFactor;
+            await page.waitForFunction((id, width) => Math.abs(document.getElementById(id).getBoundingClientRect().width - width) < 0.01,
+                {timeout: 5000, polling: 50}, facts.form.name, facts.form.width * scale).catch(() => {});
+            const at = await placed(page, facts.form.name);
+            assert.ok(Math.abs(at.width - facts.form.width * scale) < 0.01, `${row.what}: the window ${at.width} CSS px wide, not ${facts.form.width * scale}`);
+            assert.equal(at.scrolls, false, `${row.what}: no scroll bars`);
+            assert.ok(at.left >= 0 && at.top >= 0 && at.left + at.width <= at.viewWidth + 0.01 && at.top + at.height <= at.viewHeight + 0.01,
+                `${row.what}: inside the view ${JSON.stringify(at)}`);
+            if (row.margin !== undefined) {
+                assert.ok(Math.abs(at.left - row.margin) < 0.01 && Math.abs(at.top - row.margin) < 0.01, `${row.what}: at ${at.left}, ${at.top}`);
+            }
+        }
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+});
