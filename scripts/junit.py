@@ -24,13 +24,15 @@ def cases(report):
     """(name, outcome, message) of each test case in REPORT; outcome is passed, failed or skipped."""
     for case in ET.parse(report).getroot().iter("testcase"):
         name = case.get("name", "?")
-        if case.get("classname") and case.get("classname") not in name:
+        if case.get("classname") not in (None, "", "test") and case.get("classname") not in name:
             name = f"{case.get('classname')} {name}"
         failure = next((c for c in case if c.tag in ("failure", "error")), None)
         skipped = case.find("skipped")
         if failure is not None:
             text = failure.get("message") or failure.text or ""
             yield name, "failed", text
+        elif case.get("status") == "disabled":  # ctest's, for a test marked DISABLED
+            yield name, "skipped", "disabled"
         elif skipped is not None:
             # ctest marks a test it did not run (a missing fixture, a disabled test) as skipped with
             # a message; node marks a cancelled one so too, and says "cancelled".

@@ -36,6 +36,7 @@ declare -A not_run=(
     ["bash scripts/release.sh"]="the test command's release stage runs it, twice"
     ["bash scripts/test.sh release"]="the test command itself, with its release stage"
     ["bash scripts/test.sh linux web"]="the test command itself, with two of its stages"
+    ["bash scripts/test.sh compare"]="the test command itself, with its compare stage"
     ["bash scripts/install-deps.sh LIST..."]="the command's form; it runs here as install-deps.sh test"
     ["bash scripts/install.sh"]="it installs the game on this machine; the linux stage checks the package it installs"
     ["sudo apt-get remove pimbolo"]="it removes the installed game from this machine"

@@ -79,7 +79,10 @@ pixel() { screen_pixel $((OX + $1)) $((OY + $2)); }
 
 scale=2
 start_game
+look=$(window_look)
 click $(middle START_BUTTON)      # Start
+# Running once the window shows it (Start greyed, the instructions gone).
+wait_for 10 look_changed_from "$look" || fail "Start changed nothing on the window at scale 2"
 row=$(((BALL1[1] + BALL1[3] / 2) * 2))  # the balls' middle row, in device pixels
 background=$(pixel 600 400)       # below the hidden instructions
 # ball, the device column aimed at, whether the ball is launched. The clicks that must not launch
