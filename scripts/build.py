@@ -18,7 +18,7 @@ def build(preset, source=ROOT, log=None, targets=(), options=(), tail=60):
     """Configures and builds PRESET in SOURCE; True when both succeed, else shows the log's end."""
     log = log or os.path.join(source, "build", f"{preset}-build.log")
     os.makedirs(os.path.dirname(os.path.abspath(log)), exist_ok=True)
-    jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or str(os.cpu_count() or 1)
+    jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or str(len(os.sched_getaffinity(0)))
     steps = [["cmake", "--preset", preset, *options],
              ["cmake", "--build", "--preset", preset, "-j", jobs] + [a for t in targets for a in ("--target", t)]]
     with open(log, "wb") as out:

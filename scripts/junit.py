@@ -70,7 +70,7 @@ def ctest(preset, options=(), env=None):
     """Runs the test preset on every core (or CTEST_PARALLEL_LEVEL) and sums up its report; on a
     failure, shows ctest's output but for the lines of the tests that passed."""
     env = dict(os.environ if env is None else env)
-    jobs = env.get("CTEST_PARALLEL_LEVEL") or str(os.cpu_count() or 1)
+    jobs = env.get("CTEST_PARALLEL_LEVEL") or str(len(os.sched_getaffinity(0)))
     report = os.path.join(ROOT, "build", preset, "ctest-junit.xml")
     log = os.path.join(ROOT, "build", preset, "ctest.log")
     if os.path.exists(report):
