@@ -95,7 +95,12 @@ def screen(folder, size="1024x768"):
     wm = start(["openbox"], os.path.join(folder, "openbox.log"), env)
     pids.append(wm.pid)
     save_pids(folder, pids)
-    wait_until(lambda: wm_ready(display), f"openbox taking the screen {display}", alive=lambda: wm.poll() is None)
+    try:
+        wait_until(lambda: wm_ready(display), f"openbox taking the screen {display}", alive=lambda: wm.poll() is None)
+    except Failure as failure:
+        state = "running" if xvfb.poll() is None else f"ended with status {xvfb.returncode}"
+        raise Failure(f"{failure} (Xvfb {state}; /tmp/.X11-unix holds: "
+                      f"{' '.join(sorted(os.listdir(X11_DIR))) if os.path.isdir(X11_DIR) else 'no such folder'})")
     with open(os.path.join(folder, "display"), "w") as out:
         out.write(display + "\n")
     print(f"the screen {display}, {size}, with openbox (pids {' '.join(map(str, pids))})")
