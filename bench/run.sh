@@ -18,10 +18,10 @@ else
 fi
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh bench
-# A release build of its own, so that the benchmarks never change the release tree's settings.
+# A release build of its own (the bench preset), so that the benchmarks never change the release
+# tree's settings.
 tree=build/bench
-cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DPIMBOLO_WERROR=ON -DBUILD_TESTING=OFF -DPIMBOLO_BENCH=ON >/dev/null
-cmake --build "$tree" -j "${PIMBOLO_JOBS:-$(nproc)}" >/dev/null
+CMAKE_BUILD_PARALLEL_LEVEL=${PIMBOLO_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}} /usr/bin/python3 -B scripts/build.py bench
 b=$PWD/$tree/bench
 game=$PWD/$tree/qt/pimbolo
 source scripts/screen.sh

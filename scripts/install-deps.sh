@@ -13,6 +13,7 @@
 #     release     the stage that builds the release files twice and tests each of them
 #     readme      the stage that runs the README's own commands
 #     test        every stage of the tests
+#     runner      what the test command itself runs on (Debian's python3)
 # It names each package it installs once and counts them; apt's own output goes to a log that is
 # shown only if apt fails.
 set -euo pipefail
@@ -57,8 +58,9 @@ for list in "$@"; do
         compare) wanted+=("${compare[@]}") ;;
         release) wanted+=("${release[@]}") ;;
         readme) wanted+=("${readme[@]}") ;;
+        runner) wanted+=(python3) ;;
         test) wanted+=("${linux[@]}" "${windows[@]}" "${web[@]}" "${compare[@]}" "${release[@]}" "${readme[@]}") ;;
-        *) echo "usage: $0 play|install|screenshot|web-play|bench|linux|windows|web|compare|release|readme|test..." >&2
+        *) echo "usage: $0 play|install|screenshot|web-play|bench|linux|windows|web|compare|release|readme|test|runner..." >&2
            exit 2 ;;
     esac
 done

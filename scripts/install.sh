@@ -16,9 +16,9 @@ mkdir -p build/release
 log=build/release/install.log
 echo "Building the game's Debian package (the first time takes about a minute)"
 rm -f build/release/pimbolo_*.deb
-{ cmake --preset release -DBUILD_TESTING=OFF && cmake --build --preset release -j "$(nproc)" &&
-  (cd build/release && cpack -G DEB); } >"$log" 2>&1 ||
-    { tail -n 60 "$log" >&2; echo "FAIL: building the package failed; its log is $log" >&2; exit 1; }
+/usr/bin/python3 -B scripts/build.py release --log "$log" -DBUILD_TESTING=OFF
+(cd build/release && cpack -G DEB) >>"$log" 2>&1 ||
+    { tail -n 60 "$log" >&2; echo "FAIL: cpack made no package; its log is $log" >&2; exit 1; }
 deb=$(realpath build/release/pimbolo_*.deb)
 version=$(dpkg-deb -f "$deb" Version)
 echo "Built $deb"

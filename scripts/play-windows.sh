@@ -4,11 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh windows
 # The compiler's progress goes to a log, shown only if the build fails.
-mkdir -p build/mingw
-log=build/mingw/play-build.log
 echo "Building Pimbolo.exe (the first time takes about a minute)"
-{ cmake --preset mingw && cmake --build --preset mingw --target Pimbolo -j "$(nproc)"; } >"$log" 2>&1 ||
-    { tail -n 60 "$log" >&2; echo "FAIL: the build failed; its log is $log" >&2; exit 1; }
+/usr/bin/python3 -B scripts/build.py mingw --target Pimbolo
 export WINEPREFIX="${WINEPREFIX:-$PWD/build/mingw/wineprefix}" WINEDEBUG=-all
 # No menu entries for the prefix's programs in the desktop's own menu.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}"

@@ -4,11 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh play
 # The compiler's progress goes to a log, shown only if the build fails.
-mkdir -p build/release
-log=build/release/play-build.log
 echo "Building the game (the first time takes about a minute)"
-{ cmake --preset release -DBUILD_TESTING=OFF && cmake --build --preset release --target pimbolo -j "$(nproc)"; } >"$log" 2>&1 ||
-    { tail -n 60 "$log" >&2; echo "FAIL: the build failed; its log is $log" >&2; exit 1; }
+/usr/bin/python3 -B scripts/build.py release --target pimbolo -DBUILD_TESTING=OFF
 echo "Starting Pimbolo"
 # Qt keeps a runtime folder. Where the session has none (root on a console, a container), the game
 # gets one of its own for this run rather than leaving Qt's fallback in /tmp.

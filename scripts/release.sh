@@ -57,15 +57,15 @@ list_sources | tar -c --null -T - -f - | tar -x -m -C "$src" -f -
 cores=$(nproc)
 # Builds a preset of the copy; its output goes to a log, shown only if the build fails.
 build() {
-    local preset=$1 log=$work/$1.log
+    local preset=$1
     shift
-    (cd "$src" && cmake --preset "$preset" -DBUILD_TESTING=OFF && cmake --build --preset "$preset" -j "$cores" "$@") \
-        >"$log" 2>&1 || { tail -n 40 "$log" >&2; echo "FAIL: the $preset build; its log is $log" >&2; return 1; }
+    CMAKE_BUILD_PARALLEL_LEVEL=$cores /usr/bin/python3 -B "$src/scripts/build.py" "$preset" --source "$src" \
+        --log "$work/$preset.log" -DBUILD_TESTING=OFF "$@"
 }
 # The three builds are independent: they run side by side.
 pids=()
 wants deb && { build release & pids+=($!); }
-wants windows && { build mingw --target all msi & pids+=($!); }
+wants windows && { build mingw --target all --target msi & pids+=($!); }
 wants web && { NODE_PATH=/usr/share/nodejs build web & pids+=($!); }
 echo "== building: ${parts[*]} (logs in $work)"
 status=0

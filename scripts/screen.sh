@@ -3,7 +3,7 @@
 # before_cleanup, if the script defines it). start_screen [WIDTHxHEIGHT] starts a private Xvfb
 # (1024x768 unless told) and exports DISPLAY; start_wm starts openbox on it and waits until it
 # manages the screen; wait_window NAME [SECONDS] waits for a viewable window of that name and prints
-# its id. Each fails saying why.
+# its id; wait_for SECONDS COMMAND... waits until a check holds. Each fails saying why.
 work=$(mktemp -d)
 pids=()
 # Xvfb makes the X socket folder where there is none; an empty one it made goes again at the end.
@@ -86,6 +86,17 @@ start_wm() {
         cat "$work/xvfb.log" >&2
     fi
     return 1
+}
+
+# wait_for SECONDS COMMAND...: runs the check COMMAND until it holds, for up to SECONDS: a bounded
+# wait for a state that the screen or a process shows.
+wait_for() {
+    local until=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$until" ] || return 1
+        sleep 0.05
+    done
 }
 
 # Created is not enough: a window counts once the window manager has mapped it and it can be seen.

@@ -6,10 +6,7 @@ out=$(realpath -m "${1:-pimbolo.png}")  # relative to where the command was give
 wait_s=${2:-2}
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh screenshot
-mkdir -p build/release
-log=build/release/screenshot-build.log
-{ cmake --preset release -DBUILD_TESTING=OFF && cmake --build --preset release --target pimbolo -j "$(nproc)"; } >"$log" 2>&1 ||
-    { tail -n 60 "$log" >&2; echo "FAIL: the build failed; its log is $log" >&2; exit 1; }
+/usr/bin/python3 -B scripts/build.py release --target pimbolo -DBUILD_TESTING=OFF
 
 source scripts/screen.sh
 start_screen

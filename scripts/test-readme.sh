@@ -36,6 +36,7 @@ declare -A not_run=(
     ["bash scripts/release.sh"]="the test command's release stage runs it, twice"
     ["bash scripts/test.sh release"]="the test command itself, with its release stage"
     ["bash scripts/test.sh linux web"]="the test command itself, with two of its stages"
+    ["bash scripts/test.sh compare"]="the test command itself, with its compare stage"
     ["bash scripts/install-deps.sh LIST..."]="the command's form; it runs here as install-deps.sh test"
     ["bash scripts/install.sh"]="it installs the game on this machine; the linux stage checks the package it installs"
     ["sudo apt-get remove pimbolo"]="it removes the installed game from this machine"
@@ -151,6 +152,16 @@ click_end() {
     read -r left top width height < <(layout End)
     xdotool mousemove --sync $((ox + left + width / 2)) $((oy + top + height / 2)) click 1
 }
+# True once the window, where the window manager put it, shows its red floor bar where the layout
+# has it: the game has painted, and takes clicks.
+floor_bar_shown() {
+    local ox oy left top width height
+    ox=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print $4}')
+    oy=$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ {print $4}')
+    read -r left top width height < <(layout Floor)
+    [ -n "$ox" ] && [ "$(import -window root -crop "1x1+$((ox + left + width / 2))+$((oy + top + height / 2))" \
+        -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}')" = "#FF0000" ]
+}
 caption_is_the_games() {
     local shown
     shown=$(xdotool getwindowname "$1")
@@ -218,7 +229,7 @@ check_play() {
     local wid
     wid=$(wait_window '^Pimbolo' 1200) || { stop; show play.log; flunk "no window appeared"; return; }
     caption_is_the_games "$wid" play.sh || { stop; return; }
-    sleep 0.5
+    wait_for 30 floor_bar_shown "$wid" || { stop; flunk "the window shows no floor bar where the layout has it"; return; }
     click_end "$wid"
     ended 10 || { flunk "End did not close the game"; return; }
     [ "$STATUS" -eq 0 ] || { show play.log; flunk "the game ended with status $STATUS"; return; }
@@ -305,16 +316,14 @@ check_play-web() {
     local site=$clone/build/web/site wasm seen
     wasm=$(cd "$site" && ls ./*.wasm | head -n 1)
     seen=$(/usr/bin/python3 - "$url" "$site" "${wasm#./}" <<'EOF' 2>&1
-import sys, time, urllib.request
+import sys, urllib.request
 url, site, wasm = sys.argv[1:]
-def get(path):
-    for _ in range(100):  # the address may be printed a moment before the server listens
-        try:
-            with urllib.request.urlopen(url + path, timeout=10) as r:
-                return r.headers.get_content_type(), r.read()
-        except OSError:
-            time.sleep(0.1)
-    sys.exit('nothing is served at ' + url + path)
+def get(path):  # the server prints its address once it listens
+    try:
+        with urllib.request.urlopen(url + path, timeout=30) as r:
+            return r.headers.get_content_type(), r.read()
+    except OSError as error:
+        sys.exit('nothing is served at %s%s: %s' % (url, path, error))
 kind, body = get('')
 if body != open(site + '/index.html', 'rb').read():
     sys.exit(url + ' does not serve the page in build/web/site/index.html')
@@ -341,7 +350,8 @@ check_play-windows() {
     local wid
     wid=$(wait_window '^Pimbolo' 1200) || { stop; wine_done; show play-windows.log; flunk "no window appeared under Wine"; return; }
     caption_is_the_games "$wid" play-windows.sh || { stop; wine_done; return; }
-    sleep 1
+    wait_for 60 floor_bar_shown "$wid" ||
+        { stop; wine_done; flunk "the window under Wine shows no floor bar where the layout has it"; return; }
     click_end "$wid"
     if ! ended 20; then wine_done; flunk "the window appeared with its caption, but End did not close it"; return; fi
     wine_done

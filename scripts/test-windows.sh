@@ -5,11 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh windows
-mkdir -p build/mingw
-log=build/mingw/test-build.log
 echo "== Pimbolo.exe and its tests, cross-built with mingw-w64"
-{ cmake --preset mingw && cmake --build --preset mingw -j "$(nproc)"; } >"$log" 2>&1 ||
-    { tail -n 60 "$log" >&2; echo "FAIL: the Windows build failed; its log is $log" >&2; exit 1; }
+/usr/bin/python3 -B scripts/build.py mingw
 build=$(realpath build/mingw)
 
 source scripts/screen.sh
@@ -47,10 +44,5 @@ if grep -viqE '^ *(kernel32|user32|gdi32|comctl32|msimg32|msvcrt|advapi32|shell3
 fi
 
 echo "== the game rules' tests and the Windows program's, through ctest under Wine"
-set +e
-ctest --preset mingw -j 4 2>&1 | grep -vE '^ +Start +[0-9]+: |Test +#[0-9]+: .* Passed'
-status=${PIPESTATUS[0]}
-set -e
-echo "== the Windows driver's cases"
-grep -E '^(ok  |FAIL|       |[0-9]+ passed, [0-9]+ failed)' "$build/Testing/Temporary/LastTest.log" || true
-exit "$status"
+# Four at a time: each test is a Wine process, and the driver's own run alone on the screen.
+CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-4} /usr/bin/python3 -B scripts/junit.py --ctest mingw

@@ -10,19 +10,11 @@ export NODE_PATH=/usr/share/nodejs  # emscripten's own node modules, whatever no
 out=$PWD/build/compare
 mkdir -p "$out"
 
-# build PRESET TARGET... [-- CONFIGURE-OPTION...]
-build() {
-    local preset=$1 log=$out/$1-build.log targets=() options=()
-    shift
-    while [ $# -gt 0 ] && [ "$1" != -- ]; do targets+=(--target "$1"); shift; done
-    [ $# -eq 0 ] || { shift; options=("$@"); }
-    { cmake --preset "$preset" "${options[@]}" && cmake --build --preset "$preset" "${targets[@]}"; } >"$log" 2>&1 ||
-        { tail -n 40 "$log" >&2; echo "FAIL: the $preset build for the comparison; its log is $log" >&2; exit 1; }
-}
 echo "== building the Qt program, Pimbolo.exe and the page"
-build release pimbolo layout_facts -- -DBUILD_TESTING=ON  # the facts program is one of the tests'
-build mingw Pimbolo
-build web pimbolo_site
+build() { /usr/bin/python3 -B scripts/build.py "$1" --log "$out/$1-build.log" "${@:2}"; }
+build release --target pimbolo --target layout_facts -DBUILD_TESTING=ON  # the facts program is one of the tests'
+build mingw --target Pimbolo
+build web --target pimbolo_site
 
 echo "== the page's browser driver (npm ci)"
 mkdir -p "$out/npm"

@@ -1,15 +1,22 @@
-# game_screen.sh: sourced by the end-to-end tests. It starts a private virtual screen of the size
-# given as $screen_size (1024x768 unless set) with a window manager, waits until the manager has
-# taken the screen, and gives the tests their common steps: start_game, expect_exit_0 and fail. The
-# game runs at $scale (1 unless set). The window's places come from the layout, printed by the
-# program $layout_facts.
+# game_screen.sh: sourced by the end-to-end tests. Under ctest they play on the run's virtual screen
+# with its window manager (the fixture in $PIMBOLO_SCREEN, scripts/fixture.py); run by hand, on a
+# private one of the size given as $screen_size (1024x768 unless set). It gives the tests their
+# common steps: start_game, expect_exit_0, wait_for, window_look and fail. The game runs at $scale
+# (1 unless set). The window's places come from the layout, printed by the program $layout_facts.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/screen.sh"
-start_screen "${screen_size:-1024x768}"
-start_wm
-unset QT_QPA_PLATFORM
-scale=${scale:-1}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if [ -n "${PIMBOLO_SCREEN:-}" ]; then
+    DISPLAY=$(cat "$PIMBOLO_SCREEN/display") || fail "the run's virtual screen is not up ($PIMBOLO_SCREEN)"
+    export DISPLAY
+    unset WAYLAND_DISPLAY
+else
+    start_screen "${screen_size:-1024x768}"
+    start_wm
+fi
+unset QT_QPA_PLATFORM
+scale=${scale:-1}
 
 # FORM_WIDTH and FORM_HEIGHT, and each part as NAME=(left top width height): BALL1 to BALL9,
 # FLOOR_BAR, COUNT_LABEL, INSTRUCTIONS_LABEL, START_BUTTON, END_BUTTON.
@@ -21,6 +28,25 @@ middle() { local -n part=$1; echo $((part[0] + part[2] / 2)) $((part[1] + part[3
 # A test may define window_up WINDOW to check the new window before it is used.
 window_up() { :; }
 
+# The colour of one pixel of the screen, as #RRGGBB.
+screen_pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
+# A point of the client area given in the window's own (logical) pixels, in screen pixels.
+on_screen() { awk -v ox="$OX" -v oy="$OY" -v x="$1" -v y="$2" -v s="$scale" 'BEGIN {print int(ox + x * s), int(oy + y * s)}'; }
+# What the client area shows, as one checksum: it changes with anything the window draws.
+window_look() {
+    import -window root -crop "$(awk -v w="$FORM_WIDTH" -v h="$FORM_HEIGHT" -v s="$scale" 'BEGIN {print int(w * s) "x" int(h * s)}')+$OX+$OY" \
+        -depth 8 rgb:- | md5sum
+}
+look_changed_from() { [ "$(window_look)" != "$1" ]; }
+
+# True once the window, where the window manager put it, shows its red floor bar where the layout
+# has it: the game has painted its first frame at the place read for OX, OY.
+floor_bar_shown() {
+    OX=$(xwininfo -id "$WID" | awk '/Absolute upper-left X/ {print $4}')
+    OY=$(xwininfo -id "$WID" | awk '/Absolute upper-left Y/ {print $4}')
+    [ -n "$OX" ] && [ "$(screen_pixel $(on_screen $(middle FLOOR_BAR)))" = "#FF0000" ]
+}
+
 # Starts the game at $scale and sets GAME, WID and the client area's screen origin OX, OY.
 start_game() {
     QT_SCALE_FACTOR=$scale "$game" >"$work/game.log" 2>&1 &
@@ -28,15 +54,14 @@ start_game() {
     pids+=("$GAME")
     WID=$(wait_window '^Pimbolo' 20) || { cat "$work/game.log" >&2; fail "no window appeared"; }
     window_up "$WID"
-    sleep 0.5
-    OX=$(xwininfo -id "$WID" | awk '/Absolute upper-left X/ {print $4}')
-    OY=$(xwininfo -id "$WID" | awk '/Absolute upper-left Y/ {print $4}')
+    wait_for 20 floor_bar_shown || { cat "$work/game.log" >&2; fail "the window shows no floor bar where the layout has it"; }
 }
 
+game_ended() { ! kill -0 "$GAME" 2>/dev/null; }
 # Waits for the game to end after WHAT and checks that it ended well.
 expect_exit_0() {
     local status=0
-    for _ in $(seq 50); do kill -0 "$GAME" 2>/dev/null || break; sleep 0.1; done
+    wait_for 30 game_ended || true
     kill -0 "$GAME" 2>/dev/null && fail "$1: the game did not end"
     wait "$GAME" || status=$?
     [ "$status" -eq 0 ] || { cat "$work/game.log" >&2; fail "$1: exit status $status"; }

@@ -21,17 +21,15 @@ ball1_top() {
     awk -F'[:,]' '/#0000FF/ {print $2 + 0; exit}' "$work/column.txt"
 }
 
+# True once ball 1's blue starts more than two ticks' worth above $top; sets risen.
+ball1_risen() { risen=$(ball1_top); [ -n "$risen" ] && [ "$risen" -lt $((top - 14)) ]; }
+
 start_game
 top=$(ball1_top)
 [ "$top" -ge "${BALL1[1]}" ] || fail "ball 1 should rest at ${BALL1[1]}, its blue starts at $top"
 click $(middle START_BUTTON)  # Start
 click "$ball1_x" "$ball1_y"   # ball 1, sent up
-for _ in $(seq 50); do
-    sleep 0.1
-    risen=$(ball1_top)
-    [ -n "$risen" ] && [ "$risen" -lt $((top - 14)) ] && break
-done
-[ -n "$risen" ] && [ "$risen" -lt $((top - 14)) ] || fail "ball 1 did not rise: blue from $top to ${risen:-none}"
+wait_for 10 ball1_risen || fail "ball 1 did not rise: blue from $top to ${risen:-none}"
 echo "ok: ball 1 rose on screen from $top to $risen"
 click $(middle END_BUTTON)    # End
 expect_exit_0 "End during a game"
@@ -41,8 +39,10 @@ xdotool windowactivate --sync "$WID" key --clearmodifiers alt+F4
 expect_exit_0 "close button while idle"
 
 start_game
+look=$(window_look)
 click $(middle START_BUTTON)
-sleep 0.3
+# Running once the window shows it (Start greyed, the instructions gone).
+wait_for 10 look_changed_from "$look" || fail "Start changed nothing on the window"
 xdotool windowactivate --sync "$WID" key --clearmodifiers alt+F4
 expect_exit_0 "close button while running"
 
@@ -65,11 +65,7 @@ start_game
 wait_for_line "*Notify event*" "$work/root.log" 30 || fail "xev does not report what happens on the screen"
 click $(middle START_BUTTON)
 click "$ball1_x" "$ball1_y"
-for _ in $(seq 50); do
-    sleep 0.1
-    risen=$(ball1_top)
-    [ -n "$risen" ] && [ "$risen" -lt $((top - 14)) ] && break
-done
+wait_for 10 ball1_risen || fail "ball 1 did not rise: blue from $top to ${risen:-none}"
 click "$ball1_x" $((risen + BALL1[3] / 2))  # down again: it falls within a few ticks
 box=$(timeout 20 xdotool search --sync --onlyvisible --name '^pimbolo$' 2>/dev/null | head -n 1) ||
     fail "no verdict box appeared"

@@ -1,0 +1,190 @@
+#!/usr/bin/python3
+"""test.py [STAGE...]: the test command (`bash scripts/test.sh` runs it). It installs what the named
+stages need, builds and runs their tests, and ends with one line that sums up the stages. With no
+name it runs every stage, as CI does. A failed stage does not stop the ones after it. The user's
+home and /tmp are left as they were: every stage runs with its home, caches, runtime and temporary
+folders in one scratch folder, removed at the end, and a last check fails the run if anything
+outside it changed. The tests' results come from their JUnit reports (scripts/junit.py)."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+from build import build  # noqa: E402  (the one quiet build with its log on failure)
+from junit import ctest  # noqa: E402  (ctest, its counts from its JUnit report)
+
+STAGES = {
+    "linux": "the Linux program: every test under AddressSanitizer and UndefinedBehaviorSanitizer, "
+             "then on the release build that ships, and its package",
+    "windows": "the Windows program, cross-built and run under Wine, with no locale set",
+    "web": "the page: the rules as WebAssembly, then the page in Chromium and Firefox",
+    "compare": "the three front ends side by side: the same five states compared region by region",
+    "release": "the release files, built twice to the same bytes, and each of them installed and played",
+    "readme": "the README's own commands, run in a clone of this commit",
+}
+MOVED = ("HOME", "TMPDIR", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+         "XDG_STATE_HOME", "npm_config_cache")
+X11_DIR = "/tmp/.X11-unix"
+
+
+def run(*command, env=None):
+    """Runs COMMAND in the checkout with no input; True when it succeeds."""
+    sys.stdout.flush()
+    return subprocess.call(command, cwd=ROOT, env=env, stdin=subprocess.DEVNULL) == 0
+
+
+def stage_packages(stages, env):
+    return run("bash", "scripts/install-deps.sh", *stages, env=env)
+
+
+def stage_linux(stages, env):
+    # The sanitizers' build, then the Release build the package ships, with its tests: the real
+    # program on a virtual screen too, where timing differs from the sanitizers' build.
+    return (build("asan") and ctest("asan", env=env) and build("release") and ctest("release", env=env)
+            and run("bash", "scripts/check-package.sh", "build/release", env=env))
+
+
+def stage_windows(stages, env):
+    # With no locale at all, as in containers and fresh systems: the game's Japanese face names
+    # must reach Wine intact whatever the locale.
+    bare = {k: v for k, v in env.items() if k not in ("LANG", "LANGUAGE") and not k.startswith("LC_")}
+    return run("bash", "scripts/test-windows.sh", env=bare)
+
+
+def stage_web(stages, env):
+    return run("bash", "scripts/test-web.sh", env=env)
+
+
+def stage_compare(stages, env):
+    # Qt and Wine on virtual screens of their own, the page in Chromium: each played through its
+    # real events into the same five states, their pictures compared; the montage goes to build/compare.
+    return run("bash", "tests/compare/run.sh", env=env)
+
+
+def stage_release(stages, env):
+    return run("bash", "scripts/test-release.sh", env=env)
+
+
+def stage_readme(stages, env):
+    return run("bash", "scripts/test-readme.sh", env=env)
+
+
+def snapshot(home, scratch):
+    """What the home and /tmp hold: every path under the home with its size and time, and the
+    entries of /tmp itself with their owner. The scratch folder, this checkout (its build trees are
+    the tests' own, and it may well lie in the home), and paths matching the patterns in
+    $PIMBOLO_CHECK_IGNORE (for a developer whose other programs use /tmp meanwhile) are left out."""
+    skip = ["-path", scratch, "-prune", "-o", "-path", ROOT, "-prune", "-o"]
+    # Split on blanks but never expanded: a pattern is find's to match (/tmp/* takes dot files and
+    # whatever appears meanwhile), not to be matched against what exists now.
+    for pattern in os.environ.get("PIMBOLO_CHECK_IGNORE", "").split():
+        skip += ["-path", pattern, "-prune", "-o"]
+    # Names end with a tab, as they may hold spaces; bytes throughout, whatever the locale.
+    listings = [["find", "/tmp", "-mindepth", "1", "-maxdepth", "1", *skip, "-printf", "%p\t%u %y\n"],
+                ["find", home, "-xdev", *skip, "(", "-type", "d", "-printf", "%p\tdir\n", ")", "-o",
+                 "-printf", "%p\t%s %T@\n"]]
+    return set(line for listing in listings
+               for line in subprocess.run(listing, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                          stdin=subprocess.DEVNULL).stdout.splitlines())
+
+
+def took(seconds):
+    seconds = int(seconds)
+    return f"{seconds // 60}m{seconds % 60}s"
+
+
+def main(names):
+    if any(name not in STAGES for name in names):
+        print(f"usage: scripts/test.sh [{' '.join(STAGES)}]...  (no name: every stage)", file=sys.stderr)
+        return 2
+    stages = list(dict.fromkeys(names)) or list(STAGES)
+    results = []
+
+    def run_stage(title, stage, env):
+        print(f"== {title}", flush=True)
+        start = time.monotonic()
+        try:
+            ok = stage(stages, env)
+        except OSError as error:
+            print(f"FAIL: {error}", file=sys.stderr, flush=True)
+            ok = False
+        status, spent = ("ok" if ok else "FAIL"), took(time.monotonic() - start)
+        print(f"   ({status}, {spent})", flush=True)
+        results.append((ok, f"{status:<5} {spent:<7} {title}"))
+
+    def summary():
+        print("== summary")
+        for _, line in results:
+            print(f"  {line}")
+        passed = sum(1 for ok, _ in results if ok)
+        print(f"stages: {passed} passed, {len(results) - passed} failed", flush=True)
+        return 0 if passed == len(results) else 1
+
+    home = os.environ.get("HOME") or os.path.expanduser("~")
+    scratch = tempfile.mkdtemp()
+    try:
+        before = snapshot(home, scratch)
+        env = dict(os.environ)
+        # The X socket folder: made by Xvfb where there is none (and by x11-common's install); the
+        # stages inherit what was there, and an empty one that was not goes again before the check.
+        x11_dir_mine = not env.get("PIMBOLO_X11_DIR_WAS_THERE")
+        if x11_dir_mine:
+            env["PIMBOLO_X11_DIR_WAS_THERE"] = "yes" if os.path.isdir(X11_DIR) else "no"
+
+        run_stage("the Debian packages these stages need", stage_packages, env)
+        if not results[-1][0]:
+            return summary()
+        # Set only now: a failed apt-get keeps its log in /tmp for the user to read.
+        for name in MOVED:
+            env.pop(name, None)
+        env["HOME"] = os.path.join(scratch, "home")
+        env["TMPDIR"] = os.path.join(scratch, "tmp")
+        env["XDG_RUNTIME_DIR"] = os.path.join(scratch, "runtime")
+        env["XDG_CONFIG_HOME"] = os.path.join(env["HOME"], ".config")
+        env["XDG_CACHE_HOME"] = os.path.join(env["HOME"], ".cache")
+        env["XDG_DATA_HOME"] = os.path.join(env["HOME"], ".local", "share")
+        env["XDG_STATE_HOME"] = os.path.join(env["HOME"], ".local", "state")
+        env["npm_config_cache"] = os.path.join(env["HOME"], ".npm")
+        os.makedirs(env["HOME"])
+        os.makedirs(env["TMPDIR"])
+        os.mkdir(env["XDG_RUNTIME_DIR"], 0o700)
+        # The builds this process makes itself see the same folders as the stages' scripts.
+        saved = {name: os.environ.get(name) for name in MOVED}
+        os.environ.update({name: env[name] for name in MOVED})
+        os.environ["PIMBOLO_X11_DIR_WAS_THERE"] = env["PIMBOLO_X11_DIR_WAS_THERE"]
+        for name in stages:
+            run_stage(STAGES[name], globals()[f"stage_{name}"], env)
+        for name, value in saved.items():
+            if value is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = value
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    if x11_dir_mine and env["PIMBOLO_X11_DIR_WAS_THERE"] == "no":
+        try:
+            os.rmdir(X11_DIR)
+        except OSError:
+            pass
+    print("== the home folder and /tmp as they were", flush=True)
+    after = snapshot(home, scratch)
+    changes = sorted(set(b"  changed or removed: " + line.split(b"\t")[0] for line in before - after)
+                     | set(b"  added or changed: " + line.split(b"\t")[0] for line in after - before))
+    title = "the home folder and /tmp as they were"
+    if not changes:
+        results.append((True, f"{'ok':<5} {'':<7} {title}"))
+    else:
+        print("FAIL: the tests changed these, outside their scratch folder:", file=sys.stderr)
+        sys.stderr.flush()
+        sys.stderr.buffer.write(b"\n".join(changes[:40]) + b"\n")
+        sys.stderr.flush()
+        results.append((False, f"{'FAIL':<5} {'':<7} {title}"))
+    return summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
