@@ -22,10 +22,11 @@ echo "== the page in headless Chromium and Firefox"
 export PIMBOLO_SITE=$PWD/build/web/site PIMBOLO_FACTS=$PWD/build/web/web/generated/facts.json
 report=build/web/page-junit.xml readable_log=build/web/browser-tests.log
 rm -f "$report"
-# Node's own reporters: the readable one to a log, JUnit for the counts (a test that is skipped
-# is one that a browser lacks the means for).
+# Node's readable reporter to a log, and a JUnit report for the counts, written by the tests' own
+# reporter (node's has one only from 20.10); a test that is skipped is one a browser lacks the means for.
 node --test --test-concurrency=1 --test-reporter=spec --test-reporter-destination="$readable_log" \
-    --test-reporter=junit --test-reporter-destination="$report" tests/web/*.test.mjs || status=1
+    --test-reporter="file://$PWD/tests/web/junit-reporter.mjs" --test-reporter-destination="$report" \
+    tests/web/*.test.mjs || status=1
 if ! /usr/bin/python3 -B scripts/junit.py --what "the page's tests (see $readable_log)" "$report"; then
     status=1
     # The readable report ends with a list of each failed test and its error.
