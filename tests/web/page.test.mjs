@@ -844,6 +844,16 @@ async function reachState(page, state) {
     }
 }
 
+// What a player sees of the game, in one look: where the focus is, whether Start is enabled, the
+// timer stopped, the box open and the game ended.
+function snapshot(page) {
+    return page.evaluate((start) => ({
+        focus: document.activeElement?.id, start: !document.getElementById(start)?.disabled,
+        stopped: window.armedTimeouts.size === 0, box: document.getElementById('box').open,
+        ended: !document.getElementById('ended').hidden,
+    }), part('StartButton').name);
+}
+
 // Whether the key the box closed on has closed it for the game too: the dialog's close event has
 // come, and with it the game's return from the box (its focus moves included).
 async function watchTheBoxClose(page) {
@@ -864,7 +874,7 @@ class TablePage {
             ({page: this.page, errors: this.errors} = await openGame(this.browser, server.url, {beforeLoad: watchingTheTimer}));
         } else {
             await this.page.goto(server.url, {waitUntil: 'load'});
-            await this.page.waitForFunction(() => document.body.classList.contains('ready') && document.fonts.status === 'loaded');
+            await this.page.waitForFunction(() => document.body.classList.contains('ready'));
         }
         this.errors.length = 0;
         return this.page;
@@ -898,20 +908,20 @@ for (const browserName of ['chromium', 'firefox']) describe(`the key table in ${
         const start = part('StartButton').name, end = part('EndButton').name;
         const inABox = row.state.startsWith('box');
         if (inABox) await watchTheBoxClose(page);
-        const before = {focus: await focused(page), start: await enabled(page, start), stopped: await timerStopped(page)};
+        const before = await snapshot(page);
         const held = Object.keys(modifierKeys).filter((m) => row.modifiers[m] || (m === 'shift' && row.key === 'BackTab'));
         const key = keyName(browserName, row.key);
         let startedAtTheRelease = false;
         // A key event; where it closed the box, the game has returned from the box before the next.
+        let boxOpenNow = before.box;
         const send = async (event) => {
-            const boxWasOpen = inABox && await boxOpen(page);
             await event();
-            if (boxWasOpen && !(await boxOpen(page))) await page.waitForFunction(() => window.boxClosed);
+            if (boxOpenNow && !(boxOpenNow = await boxOpen(page))) await page.waitForFunction(() => window.boxClosed);
         };
         try {
             for (const m of held) await send(() => page.keyboard.down(modifierKeys[m]));
             for (let n = 0; n <= row.repeats; n++) await send(() => page.keyboard.down(key));
-            startedAtTheRelease = !(await enabled(page, start));
+            startedAtTheRelease = !(await snapshot(page)).start;
             await send(() => page.keyboard.up(key));
             for (const m of held.reverse()) await send(() => page.keyboard.up(modifierKeys[m]));
         } catch (error) {
@@ -922,26 +932,19 @@ for (const browserName of ['chromium', 'firefox']) describe(`the key table in ${
             if (!page.isClosed()) await page.waitForSelector('#ended:not([hidden])').catch(() => assert.ok(page.isClosed()));
             return;
         }
-        assert.equal(await page.$eval('#ended', (e) => e.hidden), true, 'the game did not end');
-        const now = {focus: await focused(page), start: await enabled(page, start), stopped: await timerStopped(page)};
-        assert.equal(await boxOpen(page), inABox && row.outcome !== 'close-box', 'the box');
-        switch (row.outcome) {
-        case 'start-at-press':
-        case 'start-at-release':
+        const now = await snapshot(page);
+        const expected = {
+            'start-at-press': {focus: facts.form.name, start: false, stopped: false, box: false, ended: false},
+            'start-at-release': {focus: facts.form.name, start: false, stopped: false, box: false, ended: false},
+            // The focus back where it was before the box, and no game started.
+            'close-box': {focus: row.state === 'box-end' ? end : facts.form.name, start: true, stopped: true, box: false, ended: false},
+            'focus-end': {...before, focus: end},
+            'focus-start': {...before, focus: start},
+            'nothing': before,
+        }[row.outcome];
+        assert.deepEqual(now, expected);
+        if (row.outcome.startsWith('start')) {
             assert.equal(startedAtTheRelease, row.outcome === 'start-at-press', 'a game had started before the key was let go');
-            assert.deepEqual(now, {focus: facts.form.name, start: false, stopped: false}, 'a game runs');
-            break;
-        case 'close-box':
-            assert.deepEqual(now, {focus: row.state === 'box-end' ? end : facts.form.name, start: true, stopped: true},
-                'the focus back where it was, and no game started');
-            break;
-        case 'focus-end':
-        case 'focus-start':
-            assert.deepEqual(now, {...before, focus: row.outcome === 'focus-end' ? end : start});
-            break;
-        case 'nothing':
-            assert.deepEqual(now, before);
-            break;
         }
         assert.deepEqual(table.errors, []);
         if (row.outcome === 'nothing') table.state = row.state;
