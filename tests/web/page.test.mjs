@@ -872,6 +872,9 @@ class TablePage {
         this.state = null;
         if (!this.page || this.page.isClosed()) {
             ({page: this.page, errors: this.errors} = await openGame(this.browser, server.url, {beforeLoad: watchingTheTimer}));
+            // Its worker active first: a page that a newly active worker takes over reloads itself
+            // while untouched, and the next load would do so under a row's keys.
+            await this.page.evaluate(async () => { await navigator.serviceWorker.ready; });
         } else {
             await this.page.goto(server.url, {waitUntil: 'load'});
             await this.page.waitForFunction(() => document.body.classList.contains('ready'));
