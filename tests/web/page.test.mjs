@@ -4,7 +4,6 @@ import {spawnSync} from 'node:child_process';
 import {readFileSync} from 'node:fs';
 import path from 'node:path';
 import {after, before, describe, it} from 'node:test';
-import {fileURLToPath} from 'node:url';
 import {pixelOf, readKeys, readPointer, states} from '../cases/cases.mjs';
 import {browserFor, closeBrowsers, facts, generated, openGame, root, serve} from './harness.mjs';
 import './hosting.mjs';  // the page on a host: deploys, headers, failures to start
