@@ -1,11 +1,11 @@
-// pictures_test.cpp: every picture the program embeds reaches Qt exactly as it is stored: read raw
-// from the stored file (palette, indices, mask) and compared with what the program's own loader
-// decodes from its resources. (That the stored files are what their generator draws is the core's
-// test; how the window shows them is window_test's.)
+// pictures_test.cpp: every picture the program embeds reaches Qt exactly as it is stored: each
+// pixel of what the program's own loader decodes from its resources against the stored file's
+// pixels as Pillow reads them (tests/picture_reference.py), see-through where the game draws it so.
+// (That the stored files are what their generator draws is the core's test; how the window shows
+// them is window_test's.)
 #include <QFile>
 #include <QImage>
 #include <QTest>
-#include <algorithm>
 #include <set>
 
 #include "pimbolo/form1_layout.h"
@@ -14,52 +14,26 @@
 
 namespace {
 
-const QString kDir = QStringLiteral(PIMBOLO_PICTURES_DIR "/");
-
-std::uint32_t le(const QByteArray& d, qsizetype at, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(d[at + i]);
-    return v;
-}
-
-// A stored device-independent bitmap, rows top first: each pixel's colour through the palette,
-// and (for an icon) its mask.
-struct Stored {
+// A reference: RGBA rows from the top, after a PAM header of "NAME VALUE" lines up to ENDHDR.
+struct Reference {
     int width = 0, height = 0;
-    std::vector<QRgb> pixels;  // ARGB, alpha from the mask
+    QByteArray rgba;
 };
 
-Stored readDib(const QByteArray& d, qsizetype at, bool withMask) {
-    Stored s;
-    s.width = static_cast<int>(le(d, at + 4, 4));
-    s.height = static_cast<int>(le(d, at + 8, 4)) / (withMask ? 2 : 1);
-    const int bits = static_cast<int>(le(d, at + 14, 2));
-    const int colours = 1 << bits;
-    const qsizetype palette = at + le(d, at, 4);
-    const qsizetype stride = (s.width * bits + 31) / 32 * 4;
-    const qsizetype pixels = palette + 4 * colours;
-    const qsizetype mask = pixels + stride * s.height;
-    const qsizetype maskStride = (s.width + 31) / 32 * 4;
-    for (int r = 0; r < s.height; ++r) {
-        const int row = s.height - 1 - r;  // stored bottom row first
-        for (int c = 0; c < s.width; ++c) {
-            const int bit = c * bits;
-            const auto byte = static_cast<std::uint8_t>(d[pixels + row * stride + bit / 8]);
-            const int index = bits == 8 ? byte : (bit % 8 == 0 ? byte >> 4 : byte & 0x0F);
-            const bool seeThrough =
-                withMask && (static_cast<std::uint8_t>(d[mask + row * maskStride + c / 8]) >> (7 - c % 8) & 1);
-            s.pixels.push_back((le(d, palette + 4 * index, 3) & 0xFFFFFF) | (seeThrough ? 0u : 0xFF000000u));
-        }
-    }
-    return s;
-}
-
-Stored readStored(const QString& name) {
-    QFile f(kDir + name);
+Reference readReference(const QString& name) {
+    QFile f(QStringLiteral(PIMBOLO_PICTURE_REFERENCES "/") + name + QStringLiteral(".pam"));
     if (!f.open(QIODevice::ReadOnly)) qFatal("cannot open %s", qPrintable(f.fileName()));
-    const QByteArray d = f.readAll();
-    if (name.endsWith(QLatin1String(".ico"))) return readDib(d, le(d, 6 + 12, 4), true);  // the first image
-    return readDib(d, 14, false);
+    Reference r;
+    for (QByteArray line = f.readLine().trimmed(); line != "ENDHDR" && !f.atEnd(); line = f.readLine().trimmed()) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() != 2) continue;
+        if (words[0] == "WIDTH") r.width = words[1].toInt();
+        if (words[0] == "HEIGHT") r.height = words[1].toInt();
+        if (words[0] == "TUPLTYPE" && words[1] != "RGB_ALPHA") qFatal("%s: not RGBA", qPrintable(f.fileName()));
+    }
+    r.rgba = f.readAll();
+    if (r.rgba.size() != qsizetype(r.width) * r.height * 4) qFatal("%s: short", qPrintable(f.fileName()));
+    return r;
 }
 
 }  // namespace
@@ -79,17 +53,14 @@ private slots:
     }
     void everyEmbeddedPictureDecodesAsStored() {
         QFETCH(QString, name);
-        const Stored stored = readStored(name);
+        const Reference stored = readReference(name);
         const QImage decoded = loadPicture(name.toStdString()).convertToFormat(QImage::Format_ARGB32);
         QVERIFY2(!decoded.isNull(), "not in the program's resources, or not decodable");
         QCOMPARE(decoded.size(), QSize(stored.width, stored.height));
-        const auto& seeThrough = pimbolo::layout::kSeeThroughPictures;
-        const bool keyed = std::find(seeThrough.begin(), seeThrough.end(), name.toStdString()) != seeThrough.end();
-        const QRgb key = stored.pixels[static_cast<std::size_t>((stored.height - 1) * stored.width)];
         for (int y = 0; y < stored.height; ++y) {
             for (int x = 0; x < stored.width; ++x) {
-                QRgb want = stored.pixels[static_cast<std::size_t>(y * stored.width + x)];
-                if (keyed && want == key) want = 0;  // clear, and black as premultiplied
+                const auto* p = reinterpret_cast<const uchar*>(stored.rgba.constData()) + (y * stored.width + x) * 4;
+                const QRgb want = qRgba(p[0], p[1], p[2], p[3]);  // a clear pixel is black, as premultiplied
                 if (decoded.pixel(x, y) != want) {
                     QFAIL(qPrintable(QStringLiteral("pixel %1,%2: %3, stored %4")
                                          .arg(x).arg(y).arg(decoded.pixel(x, y), 8, 16).arg(want, 8, 16)));

@@ -11,9 +11,11 @@
 #include <QStyleHints>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "apptitle.h"
+#include "cases.h"
 #include "form1.h"
 #include "hand_timer.h"
 #include "label.h"
@@ -73,26 +75,10 @@ private:
 
 const QString kTitle = QStringLiteral("Pimbolo");
 
-enum class State { Idle, Running, RunningAfterTabToEnd, BoxOpen, Stopped };
-enum class Outcome { StartsAGame, Nothing, FocusOnEnd, FocusOnStart, ClosesTheBox, EndsTheProgram };
+enum class State { Idle, Running, Stopped };
 
-struct KeyPress {
-    const char* name;
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-};
-constexpr KeyPress kSpace{"Space", Qt::Key_Space, Qt::NoModifier};
-constexpr KeyPress kReturn{"Return", Qt::Key_Return, Qt::NoModifier};
-constexpr KeyPress kKeypadEnter{"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier};  // as X11 reports it
-constexpr KeyPress kTab{"Tab", Qt::Key_Tab, Qt::NoModifier};
-constexpr KeyPress kBackTab{"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier};  // as X11 reports it
-
-// One step of the mouse on the window: what it does, and where (a ball's centre, or off the balls).
+// Press, move and release: the steps of the timed double-click rows below.
 enum class Mouse { Press, Move, Release };
-struct MouseStep {
-    Mouse what;
-    int ball;  // 0 and -1: two points off every ball, far enough apart to make no double-click
-};
 
 // A press or release at its own time, as the system stamps it: where (a ball's centre, or Start's),
 // how far right of that, and how many milliseconds after the first step.
@@ -117,13 +103,60 @@ protected:
     }
 };
 
+// One key event as a keyboard sends it to Qt.
+struct KeyStroke {
+    QEvent::Type type;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    bool repeat;
+    bool theKey;  // the row's key, not a modifier's own
+};
+
+// A row's key as X11 reports it: each modifier's own key down first, keypad Enter with the keypad
+// modifier, Shift+Tab as Backtab with Shift; the key down, its auto-repeats, its release, and the
+// modifiers let go.
+QList<KeyStroke> strokeOf(const cases::KeyRow& row) {
+    using K = cases::KeyName;
+    QList<std::pair<int, Qt::KeyboardModifier>> held;
+    if (row.modifiers.shift || row.key == K::BackTab) held.append({Qt::Key_Shift, Qt::ShiftModifier});
+    if (row.modifiers.control) held.append({Qt::Key_Control, Qt::ControlModifier});
+    if (row.modifiers.alt) held.append({Qt::Key_Alt, Qt::AltModifier});
+    if (row.modifiers.system) held.append({Qt::Key_Meta, Qt::MetaModifier});
+    QList<KeyStroke> events;
+    Qt::KeyboardModifiers mods;
+    for (const auto& [key, modifier] : held) {
+        mods |= modifier;
+        events.append({QEvent::KeyPress, key, mods, {}, false, false});
+    }
+    const std::pair<int, const char*> keys[] = {{Qt::Key_Space, " "}, {Qt::Key_Return, "\r"}, {Qt::Key_Enter, "\r"},
+                                                {Qt::Key_Tab, "\t"},  {Qt::Key_Backtab, ""},  {Qt::Key_Escape, "\x1b"}};
+    const auto [key, text] = keys[static_cast<int>(row.key)];
+    const Qt::KeyboardModifiers keyMods = row.key == K::Enter ? mods | Qt::KeypadModifier : mods;
+    events.append({QEvent::KeyPress, key, keyMods, QString::fromLatin1(text), false, true});
+    for (int i = 0; i < row.repeats; ++i) events.append({QEvent::KeyPress, key, keyMods, QString::fromLatin1(text), true, true});
+    events.append({QEvent::KeyRelease, key, keyMods, QString::fromLatin1(text), false, true});
+    for (auto it = held.crbegin(); it != held.crend(); ++it) {
+        events.append({QEvent::KeyRelease, it->first, mods, {}, false, false});
+        mods &= ~it->second;
+    }
+    return events;
+}
+
+// To the window that has the keyboard's focus now, through the window system's entry, as the
+// platform delivers a key.
+void send(const KeyStroke& e) {
+    QWindow* const focused = QGuiApplication::focusWindow();
+    QVERIFY2(focused != nullptr, "no window has the keyboard's focus");
+    qt_handleKeyEvent(focused, e.type, e.key, e.modifiers, e.text, e.repeat);
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(State)
-Q_DECLARE_METATYPE(Outcome)
-Q_DECLARE_METATYPE(KeyPress)
-Q_DECLARE_METATYPE(QList<MouseStep>)
 Q_DECLARE_METATYPE(QList<TimedStep>)
+Q_DECLARE_METATYPE(cases::KeyRow)
+Q_DECLARE_METATYPE(cases::PointerRow)
 
 class PlayTest : public QObject {
     Q_OBJECT
@@ -161,6 +194,12 @@ private:
         pressStart();
         clickBall(1);
         QVERIFY(form->timer1().isEnabled());
+    }
+    // Ball 1 sent up and down again; it falls, and the tick that sees it past the limit shows the
+    // verdict box.
+    void endTheGameByAFall() {
+        clickBall(1, 2);
+        while (form->timer1().isEnabled()) tick();
     }
     // Ball 1 of that game sent down again, to just past the fall limit: the next tick ends the game.
     void sendBall1PastTheFallLimit() {
@@ -232,23 +271,12 @@ private slots:
         QVERIFY(form->isVisible());
     }
 
-    // What a click is, is the game's; this checks that Qt's real events reach it: a click, a
-    // double-click (its second press comes as a double-click event), the right button, and a ball
-    // that moved away from under the pointer before the release.
-    void realMouseEventsReachTheGame() {
+    // Qt's own double-click event (its second press comes as a double-click) reaches the game as a
+    // press: a quick double-click on a ball counts once. (The other steps are the pointer table's.)
+    void qtsDoubleClickEventReachesTheGame() {
         pressStart();
-        clickBall(4);
-        QCOMPARE(count(), 1);
-        const QPoint pressed = ballRect(4).center();
-        QTest::mousePress(window(), Qt::LeftButton, {}, pressed);
-        tick(3);  // ball 4 rises clear of the pointer
-        QVERIFY(!ballRect(4).contains(pressed));
-        QTest::mouseRelease(window(), Qt::LeftButton, {}, pressed);
-        QCOMPARE(count(), 1);
         QTest::mouseDClick(window(), Qt::LeftButton, {}, ballRect(4).center());
-        QCOMPARE(count(), 2);
-        clickAt(ballRect(4).center(), Qt::RightButton);
-        QCOMPARE(count(), 2);
+        QCOMPARE(count(), 1);
     }
 
     // The double-click rule is the game's, with Qt's double-click time: Qt's own double-click event
@@ -305,41 +333,44 @@ private slots:
         QCOMPARE(count(), clicks);
     }
 
-    // The mouse as Qt delivers it, step by step: a press counts on the ball it started on, and only
-    // with its release on that ball; every ball hears the release, not only the one under the pointer.
+    // The pointer table (tests/cases/pointer.tsv), step by step as Qt delivers the mouse: each row
+    // on a fresh, active window just after a click on Start, its ticks by hand.
     void mouseStepsOnTheBalls_data() {
-        QTest::addColumn<QList<MouseStep>>("steps");
-        QTest::addColumn<int>("clicks");
-        using M = Mouse;
-        QTest::newRow("press and release on a ball") << QList<MouseStep>{{M::Press, 4}, {M::Release, 4}} << 1;
-        QTest::newRow("press off a ball, release on it")
-            << QList<MouseStep>{{M::Press, 0}, {M::Move, 4}, {M::Release, 4}} << 0;
-        QTest::newRow("press on a ball, leave it, release")
-            << QList<MouseStep>{{M::Press, 4}, {M::Move, 0}, {M::Release, 0}} << 0;
-        QTest::newRow("press on a ball, leave, release; then press off it and release on it")
-            << QList<MouseStep>{{M::Press, 4},  {M::Move, 0}, {M::Release, 0},
-                                {M::Press, -1}, {M::Move, 4}, {M::Release, 4}}
-            << 0;
-        QTest::newRow("press on a ball, leave it and come back, release")
-            << QList<MouseStep>{{M::Press, 4}, {M::Move, 0}, {M::Move, 4}, {M::Release, 4}} << 1;
-        QTest::newRow("press on one ball, release on another")
-            << QList<MouseStep>{{M::Press, 4}, {M::Move, 5}, {M::Release, 5}} << 0;
+        QTest::addColumn<cases::PointerRow>("row");
+        for (const cases::PointerRow& row : cases::readPointer(PIMBOLO_POINTER_TABLE)) {
+            QTest::addRow("pointer.tsv:%d: %s", row.line, row.text.c_str()) << row;
+        }
     }
     void mouseStepsOnTheBalls() {
-        QFETCH(QList<MouseStep>, steps);
-        QFETCH(int, clicks);
-        const QRect first = ballRect(1);
-        QVERIFY(first.left() > 4);
-        const QPoint off(first.left() - 4, first.center().y());  // left of every ball
-        for (const MouseStep& step : steps) {
-            const QPoint at = step.ball == 0 ? off : step.ball < 0 ? off - QPoint(0, 40) : ballRect(step.ball).center();
-            switch (step.what) {
-            case Mouse::Press: QTest::mousePress(window(), Qt::LeftButton, {}, at); break;
-            case Mouse::Move: QTest::mouseMove(window(), at); break;
-            case Mouse::Release: QTest::mouseRelease(window(), Qt::LeftButton, {}, at); break;
+        QFETCH(cases::PointerRow, row);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        pressStart();
+        QWidget other;  // the window that takes the mouse from the game's
+        for (const cases::Step& step : row.steps) {
+            const cases::Pixel p =
+                cases::pixelOf(step.at, [](int ball) { return lay::partFor(Role::Ball, ball).place; });
+            const QPoint at(p.x, p.y);
+            const Qt::MouseButton b = step.button == cases::Button::Left     ? Qt::LeftButton
+                                      : step.button == cases::Button::Middle ? Qt::MiddleButton
+                                                                             : Qt::RightButton;
+            switch (step.action) {
+            case cases::Action::Press: QTest::mousePress(window(), b, {}, at); break;
+            case cases::Action::Release: QTest::mouseRelease(window(), b, {}, at); break;
+            case cases::Action::Move: QTest::mouseMove(window(), at); break;
+            case cases::Action::Ticks: tick(step.ticks); break;
+            case cases::Action::Lost:
+                other.show();
+                other.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&other));
+                break;
             }
         }
-        QCOMPARE(count(), clicks);
+        QCOMPARE(count(), static_cast<int>(row.clicks.size()));
+        for (int ball = 1; ball <= pimbolo::kBallCount; ++ball) {
+            const bool clicked = std::find(row.clicks.begin(), row.clicks.end(), ball) != row.clicks.end();
+            QVERIFY2(form->rules().BallLaunched(ball) == clicked, qPrintable(QStringLiteral("ball %1").arg(ball)));
+        }
     }
 
     // A box opened over a pressed ball ends that press, even where the window was not the active one
@@ -398,40 +429,6 @@ private slots:
         QCOMPARE(count(), before);
     }
 
-    // Space presses the focused button as Qt's buttons do, when it is let go; Return at once.
-    void spaceClicksOnReleaseReturnOnPress_data() {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<bool>("startedOnPress");
-        QTest::newRow("Space") << int(Qt::Key_Space) << false;
-        QTest::newRow("Return") << int(Qt::Key_Return) << true;
-    }
-    void spaceClicksOnReleaseReturnOnPress() {
-        QFETCH(int, key);
-        QFETCH(bool, startedOnPress);
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QCOMPARE(form->focusWidget(), button(1));
-        QTest::keyPress(window(), Qt::Key(key));
-        QCOMPARE(form->timer1().isEnabled(), startedOnPress);
-        QTest::keyRelease(window(), Qt::Key(key));
-        QVERIFY(form->timer1().isEnabled());
-    }
-
-    // End had the focus when the verdict box opened: it has it again once the box is closed.
-    void theFocusGoesBackToEndAfterTheBox() {
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        BoxCloser closer(Qt::Key_Escape);
-        startAGameWithTheMouse();
-        QTest::keyClick(window(), Qt::Key_Tab);
-        QCOMPARE(form->focusWidget(), button(2));
-        sendBall1PastTheFallLimit();
-        tick();
-        QCOMPARE(closer.seen.size(), 1);
-        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-        QCOMPARE(form->focusWidget(), button(2));
-    }
-
     // The floor bar covers a ball that sank behind it: a click there is the floor bar's. (A ball of
     // step 5 passes 300 at 305, one row into the bar, where the game ends.)
     void theFloorBarTakesTheClickOverASunkenBall_data() {
@@ -454,109 +451,98 @@ private slots:
         QCOMPARE(count(), before + clicks);
     }
 
-    // Space, Return, keypad Enter and Tab in every state of a game: during a game no key but a
-    // deliberate Tab to End and its press ends the program, and after a game nothing but Tab moves.
-    // (Qt passed the focus of the disabled Start on to End, and the next Space ended the program.)
+    // The key table (tests/cases/keys.tsv) as a keyboard sends it to Qt: each row's modifiers' own
+    // keys, the key down, its auto-repeats and its release, each to the window that has the focus
+    // then (the box while it is open). During a game no key but a deliberate Tab to End and its press
+    // ends the program, and after a game nothing but Tab moves. (Qt passed the focus of the disabled
+    // Start on to End, and the next Space ended the program; with Meta held Qt's own focus chain
+    // took Shift+Tab.)
     void keysInEveryState_data() {
-        QTest::addColumn<State>("state");
-        QTest::addColumn<KeyPress>("press");
-        QTest::addColumn<Outcome>("outcome");
-        struct Row {
-            const char* state;
-            State value;
-            Outcome space, enter, tab, backTab;
-        };
-        const Row rows[] = {
-            {"idle", State::Idle, Outcome::StartsAGame, Outcome::StartsAGame, Outcome::FocusOnEnd, Outcome::FocusOnEnd},
-            {"running", State::Running, Outcome::Nothing, Outcome::Nothing, Outcome::FocusOnEnd, Outcome::FocusOnEnd},
-            {"running, End reached by Tab", State::RunningAfterTabToEnd, Outcome::EndsTheProgram,
-             Outcome::EndsTheProgram, Outcome::FocusOnEnd, Outcome::FocusOnEnd},
-            {"verdict box open", State::BoxOpen, Outcome::ClosesTheBox, Outcome::ClosesTheBox, Outcome::Nothing,
-             Outcome::Nothing},
-            {"stopped", State::Stopped, Outcome::Nothing, Outcome::Nothing, Outcome::FocusOnStart, Outcome::FocusOnEnd},
-        };
-        for (const Row& row : rows) {
-            for (const KeyPress& press : {kSpace, kReturn, kKeypadEnter, kTab, kBackTab}) {
-                const Outcome outcome = press.key == Qt::Key_Space     ? row.space
-                                        : press.key == Qt::Key_Tab     ? row.tab
-                                        : press.key == Qt::Key_Backtab ? row.backTab
-                                                                       : row.enter;
-                QTest::addRow("%s: %s", row.state, press.name) << row.value << press << outcome;
-            }
-        }
-        // With a modifier held: Space still presses, Enter presses only on its own, and Control+Tab
-        // moves nothing.
-        struct Modified {
-            const char* state;
-            State value;
-            KeyPress press;
-            Outcome outcome;
-        };
-        const Modified modified[] = {
-            {"idle", State::Idle, {"Control+Space", Qt::Key_Space, Qt::ControlModifier}, Outcome::StartsAGame},
-            {"idle", State::Idle, {"Control+Return", Qt::Key_Return, Qt::ControlModifier}, Outcome::Nothing},
-            {"idle", State::Idle, {"Shift+Return", Qt::Key_Return, Qt::ShiftModifier}, Outcome::Nothing},
-            {"idle", State::Idle, {"Control+Tab", Qt::Key_Tab, Qt::ControlModifier}, Outcome::Nothing},
-            {"running, End reached by Tab", State::RunningAfterTabToEnd,
-             {"Control+Return", Qt::Key_Return, Qt::ControlModifier}, Outcome::Nothing},
-            {"running, End reached by Tab", State::RunningAfterTabToEnd,
-             {"Shift+keypad Enter", Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier}, Outcome::Nothing},
-        };
-        for (const Modified& row : modified) {
-            QTest::addRow("%s: %s", row.state, row.press.name) << row.value << row.press << row.outcome;
+        QTest::addColumn<cases::KeyRow>("row");
+        for (const cases::KeyRow& row : cases::readKeys(PIMBOLO_KEYS_TABLE)) {
+            QTest::addRow("keys.tsv:%d: %s", row.line, row.text.c_str()) << row;
         }
     }
     void keysInEveryState() {
-        QFETCH(State, state);
-        QFETCH(KeyPress, press);
-        QFETCH(Outcome, outcome);
+        QFETCH(cases::KeyRow, row);
+        using S = cases::State;
+        using O = cases::Outcome;
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        BoxCloser closer(Qt::Key_Escape);
+        const QList<KeyStroke> events = strokeOf(row);
+        const bool inABox = row.state == S::Box || row.state == S::BoxEnd;
+        qsizetype next = 0;  // the next of the row's events to send
         bool boxClosedByTheKey = false;
-        if (state != State::Idle) startAGameWithTheMouse();
-        if (state == State::RunningAfterTabToEnd) {
-            QTest::keyClick(window(), Qt::Key_Tab);
-            QCOMPARE(form->focusWidget(), button(2));
-        }
-        if (state == State::BoxOpen) {
+        BoxCloser closer(Qt::Key_Escape);
+        if (inABox) {
             closer.whileOpen = [&](QMessageBox* box) {
-                QTest::keyClick(box->windowHandle(), press.key, press.modifiers);
+                // The box has the keyboard once the system has given it the focus (a box counts as
+                // active while its parent is).
+                QTRY_COMPARE(QGuiApplication::focusWindow(), box->windowHandle());
+                while (next < events.size() && box->isVisible()) send(events[next++]);
                 boxClosedByTheKey = !box->isVisible();
             };
         }
-        if (state == State::BoxOpen || state == State::Stopped) {
-            sendBall1PastTheFallLimit();
-            tick();
+        if (row.state == S::Running) {
+            for (const KeyStroke& e : strokeOf({S::Idle, cases::KeyName::Space, {}, 0, O::Nothing, {}, 0})) send(e);
+            QVERIFY(form->timer1().isEnabled());
+        } else if (row.state != S::Idle) {
+            pressStart();
+        }
+        if (row.state == S::RunningEnd || row.state == S::BoxEnd) {
+            for (const KeyStroke& e : strokeOf({S::Idle, cases::KeyName::Tab, {}, 0, O::Nothing, {}, 0})) send(e);
+            QCOMPARE(form->focusWidget(), button(2));
+        }
+        if (inABox || row.state == S::Stopped) {
+            endTheGameByAFall();
             QCOMPARE(closer.seen.size(), 1);
             QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
             QVERIFY(!form->timer1().isEnabled());
-            QVERIFY(!focusIsOnAButton());  // back where it was: on the window, as Start was disabled
-            form->activateWindow();  // a style marks the focus in an active window only
-            QVERIFY(QTest::qWaitForWindowActive(form.get()));
+            // The window manager gives the focus back to the game's window.
+            form->activateWindow();
+            QTRY_COMPARE(QGuiApplication::focusWindow(), window());
+            if (row.state == S::BoxEnd) {
+                QCOMPARE(form->focusWidget(), button(2));
+            } else {
+                QVERIFY(!focusIsOnAButton());  // back where it was: on the window, as Start was disabled
+            }
         }
         const bool wasRunning = form->timer1().isEnabled();
+        const bool startWasEnabled = button(1)->isEnabled();
         QWidget* const focusBefore = form->focusWidget();
         const QImage endBefore = button(2)->grab().toImage();
-        if (state != State::BoxOpen) QTest::keyClick(window(), press.key, press.modifiers);
+        bool runningAtTheRelease = wasRunning;
+        while (next < events.size()) {
+            const KeyStroke& e = events[next++];
+            if (e.type == QEvent::KeyRelease && e.theKey) runningAtTheRelease = form->timer1().isEnabled();
+            send(e);
+            if (!form->isVisible()) break;  // the program ended
+        }
 
-        QCOMPARE(form->isVisible(), outcome != Outcome::EndsTheProgram);
-        if (outcome == Outcome::EndsTheProgram) return;
-        QCOMPARE(boxClosedByTheKey, outcome == Outcome::ClosesTheBox);
-        QCOMPARE(form->timer1().isEnabled(), outcome == Outcome::StartsAGame || wasRunning);
-        switch (outcome) {
-        case Outcome::StartsAGame:
+        QCOMPARE(form->isVisible(), row.outcome != O::End);
+        if (row.outcome == O::End) return;
+        QCOMPARE(closer.seen.size(), inABox || row.state == S::Stopped ? 1 : 0);
+        QCOMPARE(boxClosedByTheKey, row.outcome == O::CloseBox);
+        const bool starts = row.outcome == O::StartAtPress || row.outcome == O::StartAtRelease;
+        QCOMPARE(form->timer1().isEnabled(), starts || wasRunning);
+        switch (row.outcome) {
+        case O::StartAtPress:
+        case O::StartAtRelease:
+            QCOMPARE(runningAtTheRelease, row.outcome == O::StartAtPress);
             QVERIFY(!button(1)->isEnabled());
             QVERIFY(!focusIsOnAButton());
             break;
-        case Outcome::FocusOnEnd:
+        case O::FocusEnd:
             QCOMPARE(form->focusWidget(), button(2));
             if (focusBefore != button(2)) QVERIFY2(button(2)->grab().toImage() != endBefore, "End shows no focus mark");
             break;
-        case Outcome::FocusOnStart: QCOMPARE(form->focusWidget(), button(1)); break;
-        case Outcome::Nothing:
-        case Outcome::ClosesTheBox: QCOMPARE(form->focusWidget(), focusBefore); break;
-        case Outcome::EndsTheProgram: break;
+        case O::FocusStart: QCOMPARE(form->focusWidget(), button(1)); break;
+        case O::CloseBox:
+        case O::Nothing:
+            QCOMPARE(form->focusWidget(), focusBefore);
+            QCOMPARE(button(1)->isEnabled(), startWasEnabled);
+            break;
+        case O::End: break;
         }
     }
 

@@ -339,7 +339,9 @@ private slots:
     // in logical pixels, rounded: 1366x768 at 1.75 is 781x439 where it really is 780.6x438.9, so a
     // frame fitted to that bottom edge ran a quarter of a logical pixel off the screen.
     void windowStandsWholeOnTheScreenNearItsLaidOutPlace() {
-        QTest::qWait(250);  // placed again once the window manager has stopped moving it
+        // Nothing to wait for: the offscreen platform frames the window as it is shown, where the
+        // window places itself, and no window manager moves it after (the desktop's own moves are
+        // the end-to-end tests').
         const QSize device = deviceScreenSize();
         const QRect frame = form->frameGeometry();
         const QString seen = QStringLiteral("frame %1x%2 at %3,%4 on a %5x%6 screen at scale %7")

@@ -1,10 +1,11 @@
 // page.test.mjs: the game page in real headless Chromium and Firefox, driven with real mouse and key events.
 import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
 import {readFileSync} from 'node:fs';
-import {inflateSync} from 'node:zlib';
 import path from 'node:path';
 import {after, before, describe, it} from 'node:test';
-import {browserFor, closeBrowsers, facts, openGame, root, serve} from './harness.mjs';
+import {pixelOf, readKeys, readPointer, states} from '../cases/cases.mjs';
+import {browserFor, closeBrowsers, facts, generated, openGame, root, serve} from './harness.mjs';
 import './hosting.mjs';  // the page on a host: deploys, headers, failures to start
 import './view.mjs';  // the window as the view changes after load
 
@@ -50,9 +51,9 @@ async function watchTicks(page) {
 const ticks = (page) => page.evaluate(() => window.ticks);
 async function nextTicks(page, n = 1) {
     const from = await ticks(page);
+    // The page signals a tick in the tick's own task, just before its handler, so the handler has
+    // run by the time the wait sees the signal.
     await page.waitForFunction((until) => window.ticks >= until, {timeout: 5000}, from + n);
-    // The tick's handler has run by the time the page polls again.
-    await page.evaluate(() => new Promise((done) => setTimeout(done, 0)));
 }
 
 const label1 = (page) => page.$eval('#Label1', (e) => e.textContent);
@@ -60,6 +61,18 @@ const countShown = async (page) => parseInt(await label1(page), 10);
 const boxOpen = (page) => page.$eval('#box', (e) => e.open);
 const enabled = (page, id) => page.$eval('#' + id, (e) => !e.disabled);
 const focused = (page) => page.evaluate(() => document.activeElement?.id);
+// The desktop's double-click time, which the page keeps as its own.
+const kDoubleClickMs = 500;
+
+// Ball 1 sent up and down again, the two clicks 12 px apart (no double-click, however soon the
+// second comes); it falls within a few ticks and the verdict box opens.
+async function endTheGameByAFall(page) {
+    for (const fy of [0.3, 0.7]) {
+        const at = await pointIn(page, part('Ball', 1).name, 0.5, fy);
+        await page.mouse.click(at.x, at.y);
+    }
+    return waitForBox(page);
+}
 
 async function waitForBox(page, timeout = 20000) {
     await page.waitForFunction(() => document.getElementById('box').open, {timeout});
@@ -82,6 +95,27 @@ async function waitForBox(page, timeout = 20000) {
     });
 }
 
+// A watch on the page's timeouts, added before its own scripts: window.armedTimeouts holds those
+// armed and neither run nor cleared yet. Only the game's timer arms any, one at a time while it
+// runs (or a message to itself, for a wait under a millisecond), so none armed means it stopped.
+function watchingTheTimer() {
+    const setTimeoutOfPage = window.setTimeout, clearTimeoutOfPage = window.clearTimeout;
+    window.armedTimeouts = new Set();
+    window.setTimeout = function (callback, ...args) {
+        const handle = setTimeoutOfPage.call(this, function (...passed) {
+            window.armedTimeouts.delete(handle);
+            return callback.apply(this, passed);
+        }, ...args);
+        window.armedTimeouts.add(handle);
+        return handle;
+    };
+    window.clearTimeout = function (handle) {
+        window.armedTimeouts.delete(handle);
+        return clearTimeoutOfPage.call(this, handle);
+    };
+}
+const timerStopped = async (page) => (await page.evaluate(() => window.armedTimeouts.size)) === 0;
+
 // A test double for a system with no timer to give, added before the page's own scripts: the next
 // timeout the page asks for once window.refuseNextTimer is set is refused, as the browser's call
 // would fail.
@@ -96,65 +130,43 @@ function refusingTimer() {
     };
 }
 
-// The stored picture's pixels as RGBA rows from the top: 4 or 8 bits per pixel, uncompressed.
+// Pictures as the tests compare them, read by Pillow (tests/picture_reference.py): a PAM file of
+// RGBA pixels, rows from the top, after its header's "NAME VALUE" lines.
+const python = process.env.PIMBOLO_PYTHON3 || '/usr/bin/python3';
+const pictureStep = path.join(root, 'tests/picture_reference.py');
+const references = process.env.PIMBOLO_PICTURE_REFERENCES || path.resolve(generated, '../../tests/picture-references');
+
+function readPam(data, what) {
+    const end = data.indexOf('ENDHDR\n');
+    assert.ok(end > 0, `${what}: a PAM file`);
+    const header = Object.fromEntries(data.toString('latin1', 0, end).split('\n').map((line) => line.split(' ')));
+    assert.equal(header.TUPLTYPE, 'RGB_ALPHA', what);
+    const width = Number(header.WIDTH), height = Number(header.HEIGHT);
+    const pixels = data.subarray(end + 'ENDHDR\n'.length);
+    assert.equal(pixels.length, width * height * 4, what);
+    return {width, height, data: pixels};
+}
+
+// A stored picture's pixels as the page must show them: rows of [r, g, b, a] from the top, clear
+// (a = 0) where the game draws it see-through.
 function storedPicture(file) {
-    const data = readFileSync(path.join(root, 'pictures', file));
-    const header = 14;
-    const width = data.readInt32LE(header + 4), height = data.readInt32LE(header + 8);
-    const bits = data.readUInt16LE(header + 14);
-    const colours = data.readUInt32LE(header + 32) || (1 << bits);
-    const palette = [];
-    for (let i = 0; i < colours; i++) {
-        const at = header + data.readUInt32LE(header) + 4 * i;
-        palette.push([data[at + 2], data[at + 1], data[at]]);
-    }
-    const pixelsAt = data.readUInt32LE(10);
-    const stride = Math.ceil(width * bits / 32) * 4;
+    const picture = readPam(readFileSync(path.join(references, file + '.pam')), file);
     const rows = [];
-    for (let y = 0; y < Math.abs(height); y++) {
+    for (let y = 0; y < picture.height; y++) {
         const row = [];
-        const start = pixelsAt + (height > 0 ? Math.abs(height) - 1 - y : y) * stride;
-        for (let x = 0; x < width; x++) {
-            const bit = x * bits;
-            row.push(palette[(data[start + (bit >> 3)] >> (8 - bits - (bit & 7))) & ((1 << bits) - 1)]);
-        }
+        for (let x = 0; x < picture.width; x++) row.push(Array.from(picture.data.subarray((y * picture.width + x) * 4, (y * picture.width + x) * 4 + 4)));
         rows.push(row);
     }
     return rows;
 }
 
-// A screenshot of a page rectangle (or of the whole view), as device pixels: the browsers' PNG
-// (8 bits per channel, RGB or RGBA, not interlaced) decoded here.
+// A screenshot of a page rectangle (or of the whole view), as device pixels: the browser's PNG read
+// by Pillow.
 async function screenPixels(page, clip) {
     const png = Buffer.from(await page.screenshot(clip ? {clip, encoding: 'base64'} : {encoding: 'base64'}), 'base64');
-    const width = png.readUInt32BE(16), height = png.readUInt32BE(20), kind = png[25];
-    assert.ok(png[24] === 8 && (kind === 2 || kind === 6) && png[28] === 0, 'an 8-bit RGB(A) PNG');
-    const chunks = [];
-    for (let at = 8; at < png.length;) {
-        const length = png.readUInt32BE(at), type = png.toString('latin1', at + 4, at + 8);
-        if (type === 'IDAT') chunks.push(png.subarray(at + 8, at + 8 + length));
-        at += 12 + length;
-    }
-    const raw = inflateSync(Buffer.concat(chunks));
-    const channels = kind === 6 ? 4 : 3, stride = width * channels;
-    const rows = Buffer.alloc(height * stride);
-    for (let y = 0; y < height; y++) {
-        const filter = raw[y * (stride + 1)];
-        for (let i = 0; i < stride; i++) {
-            const x = raw[y * (stride + 1) + 1 + i];
-            const a = i >= channels ? rows[y * stride + i - channels] : 0;
-            const b = y > 0 ? rows[(y - 1) * stride + i] : 0;
-            const c = i >= channels && y > 0 ? rows[(y - 1) * stride + i - channels] : 0;
-            const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-            const predicted = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
-            rows[y * stride + i] = (x + predicted) & 255;
-        }
-    }
-    const data = new Uint8Array(width * height * 4);
-    for (let i = 0, j = 0; i < rows.length; i += channels, j += 4) {
-        data[j] = rows[i]; data[j + 1] = rows[i + 1]; data[j + 2] = rows[i + 2]; data[j + 3] = 255;
-    }
-    return {width, height, data};
+    const read = spawnSync(python, ['-B', pictureStep, '-', '-', 'opaque'], {input: png, maxBuffer: 1 << 28});
+    assert.equal(read.status, 0, `the picture step read the screenshot: ${read.stderr}`);
+    return readPam(read.stdout, 'a screenshot');
 }
 
 for (const browserName of ['chromium', 'firefox']) describe(`the page in ${browserName}`, () => {
@@ -262,7 +274,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
     });
 
     it('plays a whole game to its verdict box; the box is modal, centred and closed by Enter', async () => {
-        const {page, errors} = await openGame(browser, server.url);
+        const {page, errors} = await openGame(browser, server.url, {beforeLoad: watchingTheTimer});
         await watchTicks(page);
         await click(page, part('StartButton').name);
         assert.equal(await enabled(page, part('StartButton').name), false);
@@ -290,9 +302,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         await click(page, part('Ball', 2).name);
         await page.keyboard.press('Enter');
         assert.equal(await boxOpen(page), false);
-        const ticksAfter = await ticks(page);
-        await new Promise((done) => setTimeout(done, 300));
-        assert.equal(await ticks(page), ticksAfter, 'no game started behind the box');
+        assert.ok(await timerStopped(page), 'no game started behind the box');
         assert.equal(await enabled(page, part('StartButton').name), true);
         assert.equal(await enabled(page, part('EndButton').name), true);
         sameText(await label1(page), facts.countTexts[1], 'Label1');
@@ -363,26 +373,15 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         await page.close();
     });
 
-    it('counts clicks by the desktop\'s gesture rules, through real mouse events', async () => {
+    // The pointer table's rows are the desktop's (below); these are the page's own: a finger's taps,
+    // and the browser's double-click sent as one.
+    it('counts taps and the browser\'s own double-click by the desktop\'s gesture rules', async () => {
         const {page, errors} = await openGame(browser, server.url);
         await watchTicks(page);
         await click(page, part('StartButton').name);
         const mouse = page.mouse;
         const cases = [
-            {what: 'a left press and release on the ball', ball: 2, counts: 1, act: async (c) => { await mouse.click(c.x, c.y); }},
-            {what: 'released outside the ball', ball: 3, counts: 0, act: async (c) => {
-                await mouse.move(c.x, c.y); await mouse.down(); await mouse.move(c.x, c.y - 60); await mouse.up(); }},
-            {what: 'left and came back before the release', ball: 7, counts: 1, act: async (c) => {
-                await mouse.move(c.x, c.y); await mouse.down(); await mouse.move(c.x + 60, c.y);
-                await mouse.move(c.x, c.y); await mouse.up(); }},
-            {what: 'the right button', ball: 4, counts: 0, act: async (c) => { await mouse.click(c.x, c.y, {button: 'right'}); }},
-            {what: 'the middle button', ball: 4, counts: 0, act: async (c) => { await mouse.click(c.x, c.y, {button: 'middle'}); }},
             {what: 'a quick double-click counts once', ball: 4, counts: 1, act: async (c) => { await mouse.click(c.x, c.y, {count: 2}); }},
-            {what: 'a see-through corner of the picture', ball: 5, counts: 1, corner: true, act: async (c) => { await mouse.click(c.x, c.y); }},
-            {what: 'pressed beside the ball, released on it', ball: 6, counts: 0, act: async (c) => {
-                await mouse.move(c.x, c.y - 80); await mouse.down(); await mouse.move(c.x, c.y); await mouse.up(); }},
-            {what: 'the ball moved away before the release', ball: 2, counts: 0, bottomRow: true, act: async (c) => {
-                await mouse.move(c.x, c.y); await mouse.down(); await nextTicks(page, 2); await mouse.up(); }},
             {what: 'a tap on a touch screen', ball: 8, counts: 1, act: async (c) => { await page.touchscreen.tap(c.x, c.y); }},
             // A finger lands less exactly than a mouse: a second tap 5 px beside the first is a double tap.
             {what: 'a quick double tap counts once', ball: 9, counts: 1, act: async (c) => {
@@ -391,8 +390,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         for (const c of cases) {
             await nextTicks(page);
             const before = await countShown(page);
-            const at = await pointIn(page, part('Ball', c.ball).name, c.corner ? 0.5 / 32 : 0.5, c.bottomRow ? 31.5 / 32 : 0.5);
-            await c.act(at);
+            await c.act(await pointIn(page, part('Ball', c.ball).name));
             await nextTicks(page);
             assert.equal(await countShown(page) - before, c.counts, c.what);
         }
@@ -400,46 +398,9 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         await page.close();
     });
 
-    it('starts with the focus on Start; Tab moves between the buttons; Space and Enter press them', async () => {
-        const {page, errors} = await openGame(browser, server.url);
-        await page.goto(server.url + '?again', {waitUntil: 'load'});  // a page with history cannot close itself
-        await page.waitForFunction(() => document.body.classList.contains('ready'));
-        const start = part('StartButton').name, end = part('EndButton').name;
-        assert.equal(await focused(page), start);
-        const moves = [['Tab', end], ['Tab', start], ['Shift+Tab', end], ['Shift+Tab', start]];
-        for (const [key, to] of moves) {
-            if (key === 'Shift+Tab') {
-                await page.keyboard.down('Shift'); await page.keyboard.press('Tab'); await page.keyboard.up('Shift');
-            } else {
-                await page.keyboard.press(key);
-            }
-            assert.equal(await focused(page), to, key);
-        }
-        await page.keyboard.press(' ');
-        assert.equal(await enabled(page, start), false, 'Space pressed Start');
-        assert.equal(await focused(page), facts.form.name, 'a disabled Start gives the focus to the window');
-        await page.keyboard.press(' ');
-        await page.keyboard.press('Enter');
-        assert.ok(await page.$('#' + facts.form.name), 'Space and Enter on the window press nothing');
-        await page.keyboard.press('Tab');
-        assert.equal(await focused(page), end, 'Tab from the window reaches the first enabled button');
-        const held = async (modifier, key) => {
-            await page.keyboard.down(modifier); await page.keyboard.press(key); await page.keyboard.up(modifier);
-        };
-        await held('Control', 'Tab');
-        await held('Control', 'Enter');
-        await held('Shift', 'Enter');
-        assert.equal(await focused(page), end, 'Control+Tab moves nothing');
-        assert.ok(await page.$('#' + facts.form.name), 'Enter with Control or Shift presses nothing');
-        await page.keyboard.press('Enter');
-        await page.waitForSelector('#ended:not([hidden])');
-        assert.deepEqual(errors, []);
-        await page.close();
-    });
-
     it('ends the game with End: the page closes, or gives way to a notice where it may not', async () => {
         // Opened by the game's own page, the window may close itself.
-        const {page: opener, errors} = await openGame(browser, server.url);
+        const {page: opener, errors} = await openGame(browser, server.url, {beforeLoad: watchingTheTimer});
         const popupOpened = new Promise((resolve) => opener.once('popup', resolve));
         await opener.evaluate((url) => { window.open(url, '_blank', 'popup'); }, server.url);
         const popup = await popupOpened;
@@ -466,9 +427,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         assert.equal(notice.link, './');
         assert.equal(await page.$('#' + facts.form.name), null, 'the game area is gone');
         assert.equal(await boxOpen(page), false, 'no verdict');
-        const ticksAfter = await ticks(page);
-        await new Promise((done) => setTimeout(done, 300));
-        assert.equal(await ticks(page), ticksAfter, 'the timer stopped');
+        assert.ok(await timerStopped(page), 'the timer stopped');
         assert.deepEqual(errors.filter((e) => !/Scripts may close only the windows/.test(e)), []);
         await page.close();
     });
@@ -565,15 +524,13 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         sameText(await page.$eval('#failure .message', (e) => e.textContent), facts.page.loadFailed, 'load failure');
         await page.close();
 
-        const {page: running} = await openGame(browser, server.url);
+        const {page: running} = await openGame(browser, server.url, {beforeLoad: watchingTheTimer});
         await watchTicks(running);
         await click(running, part('StartButton').name);
         await running.evaluate(() => setTimeout(() => { throw new Error('a fault in the page'); }, 0));
         await running.waitForSelector('#failure:not([hidden])', {visible: true});
         sameText(await running.$eval('#failure .message', (e) => e.textContent), facts.page.pageFailed, 'page failure');
-        const ticksAfter = await ticks(running);
-        await new Promise((done) => setTimeout(done, 300));
-        assert.equal(await ticks(running), ticksAfter, 'the game stopped');
+        assert.ok(await timerStopped(running), 'the game stopped');
         await running.close();
     });
 });
@@ -627,7 +584,6 @@ for (const [browserName, scale] of [['chromium', 1], ['chromium', 2], ['firefox'
             const background = (await screenPixels(page, {x: origin.x + 2, y: origin.y + 2, width: 1, height: 1})).data.slice(0, 3);
             for (const p of facts.parts.filter((p) => p.role === 'Ball' || p.role === 'FloorBar')) {
                 const stored = storedPicture(p.picture);
-                const key = stored[stored.length - 1][0].join();
                 const shot = await screenPixels(page, {x: origin.x + p.left, y: origin.y + p.top, width: p.width, height: p.height});
                 assert.deepEqual([shot.width, shot.height], [p.width * scale, p.height * scale]);
                 let wrong = 0, first = '';
@@ -637,7 +593,7 @@ for (const [browserName, scale] of [['chromium', 1], ['chromium', 2], ['firefox'
                         const sx = Math.floor(x / scale * stored[0].length / p.width);
                         const sy = Math.floor(y / scale * stored.length / p.height);
                         const source = stored[sy][sx];
-                        const expected = p.transparent && source.join() === key ? background : source;
+                        const expected = source[3] === 0 ? background : source.slice(0, 3);
                         const at = (y * shot.width + x) * 4;
                         const got = Array.from(shot.data.slice(at, at + 3));
                         if (got.join() !== expected.join()) {
@@ -716,12 +672,11 @@ for (const browserName of ['chromium', 'firefox']) describe(`the window in ${bro
                 const x0 = Math.round(r.left * ratio), y0 = Math.round(r.top * ratio);
                 assert.ok(Math.abs(r.left * ratio - x0) < 0.02 && Math.abs(r.top * ratio - y0) < 0.02, `${b.name} on device pixels`);
                 const stored = storedPicture(b.picture);
-                const key = stored[stored.length - 1][0].join();
                 let wrong = 0, first = '';
                 for (let y = 0; y < b.height * row.pixels; y++) {
                     for (let x = 0; x < b.width * row.pixels; x++) {
-                        const source = stored[Math.floor(y / row.pixels)][Math.floor(x / row.pixels)].join();
-                        const expected = source === key ? background : source;
+                        const source = stored[Math.floor(y / row.pixels)][Math.floor(x / row.pixels)];
+                        const expected = source[3] === 0 ? background : source.slice(0, 3).join();
                         const got = pixel(x0 + x, y0 + y);
                         if (got !== expected) {
                             if (!wrong) first = `${b.name} at top ${120 + 19 * b.ball + shift} (${x},${y}): ${got} for ${expected}`;
@@ -764,80 +719,26 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's events i
             // The ball has risen far by then; the second click goes where it is now.
             {what: 'two clicks 600 ms apart count twice', ball: 6, gap: 600, follow: true, counts: 2},
         ];
+        await page.evaluate(() => {
+            window.presses = [];
+            addEventListener('pointerdown', (event) => { window.presses.push(event.timeStamp); }, true);
+        });
         for (const c of cases) {
             await nextTicks(page);
             const before = await countShown(page);
             const at = await pointIn(page, part('Ball', c.ball).name);
             await page.mouse.click(at.x, at.y);
-            await new Promise((done) => setTimeout(done, c.gap));
+            await new Promise((done) => setTimeout(done, c.gap));  // the gap itself, not a wait for the page
             const now = c.follow ? await pointIn(page, part('Ball', c.ball).name) : at;
             await page.mouse.click(now.x, now.y);
             await nextTicks(page);
-            assert.equal(await countShown(page) - before, c.counts, c.what);
+            // The gap the browser stamped on the presses is the one the game saw: on a busy machine
+            // 200 ms asked for may come out longer than the double-click time, and then it is two clicks.
+            const [first, second] = (await page.evaluate(() => window.presses)).slice(-2);
+            const counts = second - first < kDoubleClickMs ? 1 : 2;
+            if (c.counts === 2) assert.ok(second - first >= kDoubleClickMs, `${c.what}: ${second - first} ms apart`);
+            assert.equal(await countShown(page) - before, counts, `${c.what}: ${second - first} ms apart`);
         }
-        assert.deepEqual(errors, []);
-        await page.close();
-    });
-
-    it('presses a focused button with Space when it is let go, and with Enter at once', async () => {
-        for (const key of [' ', 'Enter']) {
-            const {page, errors} = await openGame(browser, server.url);
-            const start = part('StartButton').name;
-            assert.equal(await focused(page), start);
-            await page.keyboard.down(key);
-            assert.equal(await enabled(page, start), key === ' ', `${JSON.stringify(key)} held down`);
-            await page.keyboard.up(key);
-            assert.equal(await enabled(page, start), false, `${JSON.stringify(key)} let go`);
-            assert.deepEqual(errors, []);
-            await page.close();
-        }
-    });
-
-    it('gives the focus back to End after the box, and the key that closes the box presses nothing behind it', async () => {
-        for (const closeWith of ['Enter', 'Escape']) {
-            const {page, errors} = await openGame(browser, server.url);
-            const end = part('EndButton').name;
-            await click(page, part('StartButton').name);
-            await page.keyboard.press('Tab');
-            assert.equal(await focused(page), end);
-            // Up, and well after (no double-click) down again: it falls within a few ticks.
-            await click(page, part('Ball', 1).name);
-            await new Promise((done) => setTimeout(done, 600));
-            await click(page, part('Ball', 1).name);
-            await waitForBox(page);
-            await page.keyboard.press('Tab');  // the box keeps the keys while it is open
-            await page.keyboard.press(closeWith);
-            await page.waitForFunction(() => !document.getElementById('box').open);
-            await new Promise((done) => setTimeout(done, 100));
-            assert.ok(await page.$('#' + facts.form.name), `${closeWith} closed the box and did not press End`);
-            assert.equal(await focused(page), end, `after ${closeWith}`);
-            assert.deepEqual(errors, []);
-            await page.close();
-        }
-    });
-
-    it('takes no press from Enter held down through the box it closed', {
-        skip: browserName !== 'chromium' && 'a held key repeats only in Chromium\'s key input',
-    }, async () => {
-        const {page, errors} = await openGame(browser, server.url);
-        const end = part('EndButton').name;
-        await click(page, part('StartButton').name);
-        await page.keyboard.press('Tab');
-        await click(page, part('Ball', 1).name);
-        await new Promise((done) => setTimeout(done, 600));
-        await click(page, part('Ball', 1).name);
-        await waitForBox(page);
-        await page.evaluate(() => {
-            window.repeats = [];
-            addEventListener('keydown', (event) => { if (event.key === 'Enter') window.repeats.push(event.repeat); }, true);
-        });
-        await page.keyboard.down('Enter');  // closes the box; the focus goes back to End
-        await page.waitForFunction((id) => document.activeElement?.id === id, {}, end);
-        await page.keyboard.down('Enter');  // the same key, still held: the browser repeats it
-        await page.keyboard.up('Enter');
-        assert.deepEqual(await page.evaluate(() => window.repeats), [false, true], 'the second Enter was a repeat');
-        assert.ok(await page.$('#' + facts.form.name), 'the held Enter did not press End');
-        assert.equal(await focused(page), end);
         assert.deepEqual(errors, []);
         await page.close();
     });
@@ -862,11 +763,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's events i
     it('keeps the focus mark on OK when the player clicks beside the box', async () => {
         const {page, errors} = await openGame(browser, server.url);
         await click(page, part('StartButton').name);
-        // Up, and well after (no double-click) down again: it falls within a few ticks.
-        await click(page, part('Ball', 1).name);
-        await new Promise((done) => setTimeout(done, 600));
-        await click(page, part('Ball', 1).name);
-        await waitForBox(page);
+        await endTheGameByAFall(page);
         const clip = await page.$eval('#box button', (e) => {
             const r = e.getBoundingClientRect();
             return {x: Math.floor(r.left) - 4, y: Math.floor(r.top) - 4, width: Math.ceil(r.width) + 8, height: Math.ceil(r.height) + 8};
@@ -909,5 +806,191 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's events i
         assert.equal(await countShown(page) - before, 2);
         assert.deepEqual(errors, []);
         await page.close();
+    });
+});
+
+// ---- the shared tables of cases (tests/cases), each row in a page of its own
+
+const keyRows = readKeys(path.join(root, 'tests/cases/keys.tsv'));
+const pointerRows = readPointer(path.join(root, 'tests/cases/pointer.tsv'));
+
+// A key as puppeteer's keyboard names it in each browser: through WebDriver, Firefox's 'Enter' is
+// the keypad's, and its own keys name Return and keypad Enter apart.
+function keyName(browserName, key) {
+    const firefox = browserName === 'firefox';
+    return {Space: ' ', Return: firefox ? '\uE006' : 'Enter', Enter: firefox ? '\uE007' : 'NumpadEnter',
+            Tab: 'Tab', BackTab: 'Tab', Escape: 'Escape'}[key];
+}
+const modifierKeys = {shift: 'Shift', control: 'Control', alt: 'Alt', system: 'Meta'};
+
+// Brings a fresh page to a row's state as a player would.
+async function reachState(page, state) {
+    const start = part('StartButton').name, end = part('EndButton').name;
+    if (state === 'idle') return;
+    if (state === 'running') {
+        await page.keyboard.press(' ');
+        assert.equal(await enabled(page, start), false, 'Space on the focused Start started a game');
+        return;
+    }
+    await click(page, start);
+    if (state === 'running-end' || state === 'box-end') {
+        await page.keyboard.press('Tab');
+        assert.equal(await focused(page), end);
+    }
+    if (state.startsWith('running')) return;
+    await endTheGameByAFall(page);
+    if (state === 'stopped') {
+        await watchTheBoxClose(page);
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => window.boxClosed);
+    }
+}
+
+// What a player sees of the game, in one look: where the focus is, whether Start is enabled, the
+// timer stopped, the box open and the game ended.
+function snapshot(page) {
+    return page.evaluate((start) => ({
+        focus: document.activeElement?.id, start: !document.getElementById(start)?.disabled,
+        stopped: window.armedTimeouts.size === 0, box: document.getElementById('box').open,
+        ended: !document.getElementById('ended').hidden,
+    }), part('StartButton').name);
+}
+
+// Whether the key the box closed on has closed it for the game too: the dialog's close event has
+// come, and with it the game's return from the box (its focus moves included).
+async function watchTheBoxClose(page) {
+    await page.evaluate(() => {
+        window.boxClosed = false;
+        document.getElementById('box').addEventListener('close', () => { window.boxClosed = true; }, {once: true});
+    });
+}
+
+// One page for all the rows of a table, each row on a fresh load of the game (its errors counted
+// from the load on); a row that left the game where the next row starts goes on from there.
+class TablePage {
+    constructor(browser) { this.browser = browser; this.page = null; this.errors = []; this.state = null; }
+
+    async fresh() {
+        this.state = null;
+        if (!this.page || this.page.isClosed()) {
+            ({page: this.page, errors: this.errors} = await openGame(this.browser, server.url, {beforeLoad: watchingTheTimer}));
+            // Its worker active first: a page that a newly active worker takes over reloads itself
+            // while untouched, and the next load would do so under a row's keys.
+            await this.page.evaluate(async () => { await navigator.serviceWorker.ready; });
+        } else {
+            await this.page.goto(server.url, {waitUntil: 'load'});
+            await this.page.waitForFunction(() => document.body.classList.contains('ready'));
+        }
+        this.errors.length = 0;
+        return this.page;
+    }
+
+    // The page in the row's state, reused where the last row left it there.
+    async inState(state) {
+        if (this.state === state && !this.page.isClosed()) {
+            this.state = null;  // until this row has passed
+            return this.page;
+        }
+        const page = await this.fresh();
+        await reachState(page, state);
+        return page;
+    }
+
+    async close() { if (this.page && !this.page.isClosed()) await this.page.close(); }
+}
+
+for (const browserName of ['chromium', 'firefox']) describe(`the key table in ${browserName}`, () => {
+    let browser, table;
+    before(async () => { browser = await browserFor(browserName); table = new TablePage(browser); });
+    after(async () => { await table.close(); });
+
+    // Each row's modifiers down, its key down, its repeats (the same key down again, which the
+    // browser flags as a repeat), its release and the modifiers up, on a page in the row's state.
+    // The rows run state by state, so that a row that changed nothing hands its page on.
+    const byState = [...keyRows].sort((a, b) => states.indexOf(a.state) - states.indexOf(b.state));
+    for (const row of byState) it(`keys.tsv:${row.line}: ${row.text.replace(/\s+/g, ' ')}`, async () => {
+        const page = await table.inState(row.state);
+        const start = part('StartButton').name, end = part('EndButton').name;
+        const inABox = row.state.startsWith('box');
+        if (inABox) await watchTheBoxClose(page);
+        const before = await snapshot(page);
+        const held = Object.keys(modifierKeys).filter((m) => row.modifiers[m] || (m === 'shift' && row.key === 'BackTab'));
+        const key = keyName(browserName, row.key);
+        let startedAtTheRelease = false;
+        // A key event; where it closed the box, the game has returned from the box before the next.
+        let boxOpenNow = before.box;
+        const send = async (event) => {
+            await event();
+            if (boxOpenNow && !(boxOpenNow = await boxOpen(page))) await page.waitForFunction(() => window.boxClosed);
+        };
+        try {
+            for (const m of held) await send(() => page.keyboard.down(modifierKeys[m]));
+            for (let n = 0; n <= row.repeats; n++) await send(() => page.keyboard.down(key));
+            startedAtTheRelease = !(await snapshot(page)).start;
+            await send(() => page.keyboard.up(key));
+            for (const m of held.reverse()) await send(() => page.keyboard.up(modifierKeys[m]));
+        } catch (error) {
+            if (row.outcome !== 'end') throw error;  // End takes the window away on the way
+        }
+        if (row.outcome === 'end') {
+            // The page closes itself, or gives way to its notice where the browser keeps it open.
+            if (!page.isClosed()) await page.waitForSelector('#ended:not([hidden])').catch(() => assert.ok(page.isClosed()));
+            return;
+        }
+        const now = await snapshot(page);
+        const expected = {
+            'start-at-press': {focus: facts.form.name, start: false, stopped: false, box: false, ended: false},
+            'start-at-release': {focus: facts.form.name, start: false, stopped: false, box: false, ended: false},
+            // The focus back where it was before the box, and no game started.
+            'close-box': {focus: row.state === 'box-end' ? end : facts.form.name, start: true, stopped: true, box: false, ended: false},
+            'focus-end': {...before, focus: end},
+            'focus-start': {...before, focus: start},
+            'nothing': before,
+        }[row.outcome];
+        assert.deepEqual(now, expected);
+        if (row.outcome.startsWith('start')) {
+            assert.equal(startedAtTheRelease, row.outcome === 'start-at-press', 'a game had started before the key was let go');
+        }
+        assert.deepEqual(table.errors, []);
+        if (row.outcome === 'nothing') table.state = row.state;
+    });
+});
+
+for (const browserName of ['chromium', 'firefox']) describe(`the pointer table in ${browserName}`, () => {
+    let browser, table;
+    before(async () => { browser = await browserFor(browserName); table = new TablePage(browser); });
+    after(async () => { await table.close(); });
+
+    // Each row's steps with the real mouse, on a fresh game just after a click on Start; the balls
+    // it clicked are the count at the next tick and the balls that have moved by then.
+    // No real input makes a browser take the mouse from a page while it is held, so the rows
+    // with such a step are the other front ends' (the page's pointercancel is its touch test's).
+    for (const row of pointerRows) it(`pointer.tsv:${row.line}: ${row.text.replace(/\s+/g, ' ')}`, {
+        skip: row.steps.some((step) => step.action === 'lost') && 'no real input takes the mouse from a page',
+    }, async () => {
+        const page = await table.fresh();
+        await watchTicks(page);
+        await click(page, part('StartButton').name);
+        const form = await page.$eval('#' + facts.form.name, (e) => e.getBoundingClientRect().toJSON());
+        assert.ok(Number.isInteger(form.left) && Number.isInteger(form.top), `the window on whole pixels: ${JSON.stringify(form)}`);
+        let pointer = null;  // where the mouse is
+        for (const step of row.steps) {
+            if (step.at) {
+                const at = pixelOf(step.at, (ball) => part('Ball', ball));
+                pointer = {x: form.left + at.x, y: form.top + at.y};
+            }
+            switch (step.action) {
+            case 'press': await page.mouse.move(pointer.x, pointer.y); await page.mouse.down({button: step.button}); break;
+            case 'release': await page.mouse.move(pointer.x, pointer.y); await page.mouse.up({button: step.button}); break;
+            case 'move': await page.mouse.move(pointer.x, pointer.y); break;
+            case 'ticks': await nextTicks(page, step.ticks); break;
+            }
+        }
+        await nextTicks(page);
+        sameText(await label1(page), facts.countTexts[row.clicks.length], 'the count');
+        const moved = await page.evaluate((balls) => balls.filter((b) => parseFloat(getComputedStyle(document.getElementById(b.name)).top) !== b.top)
+            .map((b) => b.ball), facts.parts.filter((p) => p.role === 'Ball'));
+        assert.deepEqual(moved, [...new Set(row.clicks)].sort(), 'the balls clicked are the ones that moved');
+        assert.deepEqual(table.errors, []);
     });
 });
