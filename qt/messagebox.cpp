@@ -7,7 +7,6 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QLayout>
 #include <QStyle>
 #include <QPushButton>
 #include <QScreen>
@@ -43,7 +42,7 @@ void GameMessageBox::fitTitle() {
     auto* buttons = findChild<QDialogButtonBox*>();
     if (width() < need && buttons != nullptr) {
         buttons->setMinimumWidth(buttons->width() + need - width());
-        layout()->activate();
+        setFixedWidth(need);  // now, before the box is placed and shown, not at the layout's next pass
     }
 }
 
