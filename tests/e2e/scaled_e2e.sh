@@ -83,6 +83,12 @@ look=$(window_look)
 click $(middle START_BUTTON)      # Start
 # Running once the window shows it (Start greyed, the instructions gone).
 wait_for 10 look_changed_from "$look" || fail "Start changed nothing on the window at scale 2"
+# Where the client area stands now: on a screen too small for the laid-out place, the game places
+# its window once more when the window manager has framed it (by then it knows the frame), so the
+# place read when the window first showed may be a device pixel or two off. Aimed at single device
+# pixels, the clicks need today's.
+origin_now() { xwininfo -id "$WID" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'; }
+read -r OX OY <<<"$(origin_now)"
 row=$(((BALL1[1] + BALL1[3] / 2) * 2))  # the balls' middle row, in device pixels
 background=$(pixel 600 400)       # below the hidden instructions
 # ball, the device column aimed at, whether the ball is launched. The clicks that must not launch
@@ -97,6 +103,7 @@ for aim in "${aims[@]}"; do
     xdotool mousemove --sync $((OX + x)) $((OY + row)) click 1
 done
 xdotool mousemove 0 0
+[ "$(origin_now)" = "$OX $OY" ] || fail "scale 2: the window moved from $OX,$OY to $(origin_now) while the balls were clicked"
 # Whether ball BALL has left its place: its middle shows the background.
 left_its_place() {
     local middle_x
