@@ -52,5 +52,11 @@ ctest --preset mingw -j 4 2>&1 | grep -vE '^ +Start +[0-9]+: |Test +#[0-9]+: .* 
 status=${PIPESTATUS[0]}
 set -e
 echo "== the Windows driver's cases"
-grep -E '^(ok  |FAIL|       |[0-9]+ passed, [0-9]+ failed)' "$build/Testing/Temporary/LastTest.log" || true
+# GoogleTest's line for each case, with what a failed or skipped case said, and its totals.
+awk '/^[0-9]+\/[0-9]+ Test: win32_(driver|font_fallback)$/ { print $3; inside = 1; next }
+     /^<end of output>$/ { inside = 0 }
+     !inside || /^\[----------\]/ { next }
+     /^\[ RUN      \]/ { block = ""; next }
+     /^\[/ { if ($0 ~ /^\[  (FAILED|SKIPPED) +\] .*\([0-9]+ ms\)$/) printf "%s", block; block = ""; print "  " $0; next }
+     { block = block "  " $0 "\n" }' "$build/Testing/Temporary/LastTest.log" || true
 exit "$status"
