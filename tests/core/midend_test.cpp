@@ -6,17 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "pimbolo/midend.h"
+#include "table_platform.h"
 
 namespace {
 
 using pimbolo::Focus;
-using pimbolo::Key;
-using pimbolo::KeyOutcome;
-using pimbolo::KeyPress;
 using pimbolo::Midend;
-using pimbolo::Modifiers;
-using Action = KeyOutcome::Action;
 
 // A window whose platform moves the focus only when told to, and records what it was told.
 class FakeWindow final : public pimbolo::FocusWindow {
@@ -35,106 +32,110 @@ public:
     bool focusLeftOnADisabledButton = false;
 };
 
-enum class State { Idle, Running, Stopped, RunningAfterTabToEnd };
-
-// The focus as a game leaves it: Start pressed from the keyboard, the box of a finished game.
-struct Game {
-    explicit Game(State state) {
-        if (state == State::Idle) return;
-        midend.setEnabled(Focus::Button1, false);  // Start disables itself
-        if (state == State::RunningAfterTabToEnd) window.giveFocus(midend.key({Key::Tab}).target);
-        if (state == State::Running || state == State::RunningAfterTabToEnd) return;
-        midend.aroundBox([this] {
-            window.focus = Focus::Form;  // the box has it
-            midend.setEnabled(Focus::Button1, true);  // the game stopped before its box opened
-        });
-    }
-    FakeWindow window;
-    Midend midend{window};
-};
+// ---- the shared key table (tests/cases/keys.tsv), played through the game on a desktop-like
+// platform: each row's key down, its repeats and its release, in a window brought to the row's state.
 
 struct KeyCase {
-    const char* name;
-    State state;
-    KeyPress press;
-    KeyOutcome outcome;
+    cases::KeyRow row;
+    bool backTabAsTab;  // Shift+Tab as Tab with Shift held (Windows, the page), not as BackTab (Qt)
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << "keys.tsv:" << c.row.line << ": " << c.row.text; }
+
+std::vector<KeyCase> keyCases() {
+    std::vector<KeyCase> all;
+    for (const cases::KeyRow& row : cases::readKeys(PIMBOLO_KEYS_TABLE)) {
+        all.push_back({row, false});
+        if (row.key == cases::KeyName::BackTab) all.push_back({row, true});
+    }
+    return all;
+}
+
+std::string nameOf(const KeyCase& c) {
+    std::string name = "line" + std::to_string(c.row.line) + "_" + cases::nameOf(c.row.state) + "_" +
+                       cases::nameOf(c.row.key) + (c.backTabAsTab ? "AsShiftTab" : "");
+    for (char& ch : name) {
+        if (ch == '-') ch = '_';
+    }
+    return name;
+}
+
+// Brings a fresh window to the row's state as a player would; in the box states the row's own
+// events are the ones the box gets first.
+void reach(table::Platform& p, cases::State state, const std::vector<table::KeyEvent>& events) {
+    using S = cases::State;
+    if (state == S::Idle) return;
+    if (state == S::Running) {
+        p.stroke(cases::KeyName::Space);
+        return;
+    }
+    p.clickButtonWithTheMouse(Focus::Button1);
+    if (state == S::RunningEnd || state == S::BoxEnd) p.stroke(cases::KeyName::Tab);
+    if (state == S::Running || state == S::RunningMouse || state == S::RunningEnd) return;
+    p.pending = state == S::Stopped ? table::strokeOf({S::Stopped, cases::KeyName::Escape, {}, 0, {}, {}, 0}, false)
+                                    : events;
+    p.endTheGameByAFall();
+    if (state == S::Stopped) p.pending.clear();  // Escape let go reaches the window: no key of the game's
+}
 
 class KeyInState : public testing::TestWithParam<KeyCase> {};
 
-TEST_P(KeyInState, DoesWhatThePlayerExpects) {
-    const KeyCase& c = GetParam();
-    Game game(c.state);
-    EXPECT_EQ(game.midend.key(c.press), c.outcome);
+TEST_P(KeyInState, DoesWhatThePlayerSees) {
+    using O = cases::Outcome;
+    const cases::KeyRow& row = GetParam().row;
+    const std::vector<table::KeyEvent> events = table::strokeOf(row, GetParam().backTabAsTab);
+    const bool inABox = row.state == cases::State::Box || row.state == cases::State::BoxEnd;
+    table::Platform p;
+    reach(p, row.state, events);
+    ASSERT_EQ(p.boxes, inABox || row.state == cases::State::Stopped ? 1 : 0);
+    const Focus focusBefore = inABox ? (row.state == cases::State::BoxEnd ? Focus::Button2 : Focus::Form) : p.focus;
+    const bool runningBefore = p.timer, startBefore = p.start;
+
+    // The events the box did not take reach the window; the release last.
+    std::vector<table::KeyEvent> rest = inABox ? p.pending : events;
+    p.pending.clear();
+    bool runningAtTheRelease = p.timer;
+    for (const table::KeyEvent& e : rest) {
+        if (!e.down) runningAtTheRelease = p.timer;
+        p.deliver(e);
+    }
+
+    EXPECT_EQ(p.closed, row.outcome == O::End);
+    EXPECT_FALSE(p.leftToThePlatform) << "a Tab the game did not take: the platform's focus chain moves";
+    EXPECT_FALSE(p.focusLeftOnADisabledButton);
+    if (row.outcome == O::End) return;
+    EXPECT_EQ(p.boxes, inABox || row.state == cases::State::Stopped ? 1 : 0) << "no box opens from a key";
+    if (inABox) {
+        EXPECT_EQ(p.boxClosedByAKey, row.outcome == O::CloseBox);
+    }
+    switch (row.outcome) {
+    case O::StartAtPress:
+    case O::StartAtRelease:
+        EXPECT_EQ(runningAtTheRelease, row.outcome == O::StartAtPress);
+        EXPECT_TRUE(p.timer);
+        EXPECT_FALSE(p.start);
+        EXPECT_EQ(p.focus, Focus::Form) << "a disabled Start gives the focus to the window";
+        break;
+    case O::CloseBox:
+        EXPECT_FALSE(p.timer);
+        EXPECT_EQ(p.focus, focusBefore) << "the focus goes back where it was before the box";
+        break;
+    case O::FocusEnd: EXPECT_EQ(p.focus, Focus::Button2); break;
+    case O::FocusStart: EXPECT_EQ(p.focus, Focus::Button1); break;
+    case O::Nothing:
+        EXPECT_EQ(p.focus, focusBefore);
+        EXPECT_EQ(p.timer, runningBefore);
+        EXPECT_EQ(p.start, startBefore);
+        break;
+    case O::End: break;
+    }
+    if (row.outcome == O::FocusEnd || row.outcome == O::FocusStart) {
+        EXPECT_EQ(p.timer, runningBefore);
+    }
 }
 
-constexpr KeyOutcome kNothing{Action::Nothing, Focus::Form};
-constexpr KeyOutcome kNothingOnStart{Action::Nothing, Focus::Button1};
-constexpr Modifiers kShift{.shift = true};
-constexpr Modifiers kControl{.control = true};
-constexpr Modifiers kAlt{.alt = true};
-constexpr Modifiers kSystem{.system = true};
-
-INSTANTIATE_TEST_SUITE_P(
-    States, KeyInState,
-    testing::Values(
-        KeyCase{"idleSpacePressesStartOnRelease", State::Idle, {Key::Space}, {Action::PressOnRelease, Focus::Button1}},
-        KeyCase{"idleReturnPressesStart", State::Idle, {Key::Return}, {Action::Press, Focus::Button1}},
-        KeyCase{"idleKeypadEnterPressesStart", State::Idle, {Key::KeypadEnter}, {Action::Press, Focus::Button1}},
-        KeyCase{"idleTabMovesToEnd", State::Idle, {Key::Tab}, {Action::MoveFocus, Focus::Button2}},
-        KeyCase{"idleBackTabWrapsToEnd", State::Idle, {Key::BackTab}, {Action::MoveFocus, Focus::Button2}},
-        KeyCase{"runningSpaceDoesNothing", State::Running, {Key::Space}, kNothing},
-        KeyCase{"runningReturnDoesNothing", State::Running, {Key::Return}, kNothing},
-        KeyCase{"runningKeypadEnterDoesNothing", State::Running, {Key::KeypadEnter}, kNothing},
-        KeyCase{"runningTabReachesEnd", State::Running, {Key::Tab}, {Action::MoveFocus, Focus::Button2}},
-        KeyCase{"runningBackTabReachesEnd", State::Running, {Key::BackTab}, {Action::MoveFocus, Focus::Button2}},
-        KeyCase{"runningEndReachedByTabIsPressedByReturn",
-                State::RunningAfterTabToEnd,
-                {Key::Return},
-                {Action::Press, Focus::Button2}},
-        KeyCase{"runningTabFromEndSkipsTheDisabledStart",
-                State::RunningAfterTabToEnd,
-                {Key::Tab},
-                {Action::MoveFocus, Focus::Button2}},
-        KeyCase{"stoppedSpaceDoesNothing", State::Stopped, {Key::Space}, kNothing},
-        KeyCase{"stoppedReturnDoesNothing", State::Stopped, {Key::Return}, kNothing},
-        KeyCase{"stoppedTabReachesStartAgain", State::Stopped, {Key::Tab}, {Action::MoveFocus, Focus::Button1}},
-        KeyCase{"stoppedBackTabReachesEnd", State::Stopped, {Key::BackTab}, {Action::MoveFocus, Focus::Button2}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// A held key and the modifiers, one rule for every front end.
-INSTANTIATE_TEST_SUITE_P(
-    HeldAndModified, KeyInState,
-    testing::Values(
-        KeyCase{"heldSpacePressesOnce", State::Idle, {Key::Space, true}, kNothingOnStart},
-        KeyCase{"heldReturnPressesOnce", State::Idle, {Key::Return, true}, kNothingOnStart},
-        KeyCase{"heldTabGoesOnMoving", State::Idle, {Key::Tab, true}, {Action::MoveFocus, Focus::Button2}},
-        KeyCase{"heldBackTabGoesOnMoving", State::Stopped, {Key::BackTab, true}, {Action::MoveFocus, Focus::Button2}},
-        KeyCase{"shiftTabIsBackTab", State::Stopped, {Key::Tab, false, kShift}, {Action::MoveFocus, Focus::Button2}},
-        KeyCase{"shiftBackTabIsStillBackTab",
-                State::Stopped,
-                {Key::BackTab, false, kShift},
-                {Action::MoveFocus, Focus::Button2}},
-        KeyCase{"shiftReturnDoesNothing", State::Idle, {Key::Return, false, kShift}, kNothingOnStart},
-        KeyCase{"controlKeypadEnterDoesNothing", State::Idle, {Key::KeypadEnter, false, kControl}, kNothingOnStart},
-        KeyCase{"shiftSpacePresses", State::Idle, {Key::Space, false, kShift}, {Action::PressOnRelease, Focus::Button1}},
-        KeyCase{"controlSpacePresses",
-                State::Idle,
-                {Key::Space, false, kControl},
-                {Action::PressOnRelease, Focus::Button1}},
-        KeyCase{"controlTabMovesNothing", State::Idle, {Key::Tab, false, kControl}, kNothingOnStart},
-        KeyCase{"controlShiftTabMovesNothing",
-                State::Stopped,
-                {Key::Tab, false, {.shift = true, .control = true}},
-                kNothing},
-        KeyCase{"controlBackTabMovesNothing", State::Stopped, {Key::BackTab, false, kControl}, kNothing},
-        KeyCase{"altReturnIsTheSystems", State::Idle, {Key::Return, false, kAlt}, kNothingOnStart},
-        KeyCase{"altSpaceIsTheSystems", State::Idle, {Key::Space, false, kAlt}, kNothingOnStart},
-        KeyCase{"altTabIsTheSystems", State::Idle, {Key::Tab, false, kAlt}, kNothingOnStart},
-        KeyCase{"systemKeyReturnIsTheSystems", State::Idle, {Key::Return, false, kSystem}, kNothingOnStart}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, KeyInState, testing::ValuesIn(keyCases()),
+                         [](const auto& info) { return nameOf(info.param); });
 
 TEST(Focus, StartsOnStartAndGoesToTheWindowBeforeStartIsDisabled) {
     FakeWindow window;

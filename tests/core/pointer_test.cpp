@@ -4,12 +4,19 @@
 // screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "pimbolo/form1_layout.h"
 #include "pimbolo/pointer.h"
 #include "pimbolo/tform1.h"
+#include "table_platform.h"
+
+namespace cases {
+void PrintTo(const PointerRow& row, std::ostream* os) { *os << "pointer.tsv:" << row.line << ": " << row.text; }
+}  // namespace cases
 
 namespace {
 
@@ -99,10 +106,6 @@ constexpr unsigned kLeft = pimbolo::kLeftBit, kRight = pimbolo::kRightBit;
 INSTANTIATE_TEST_SUITE_P(
     Table, Clicks,
     testing::Values(
-        PointerCase{"pressAndReleaseOnTheBall", {press(0), release(10)}, {1}},
-        PointerCase{"releaseBesideTheBallIsNoClick", {press(0), release(10, kBeside)}, {}},
-        PointerCase{"pressBesideAndReleaseOnTheBallIsNoClick", {press(0, kBeside), release(10)}, {}},
-        PointerCase{"ballThatMovedAwayFromThePointerIsNoClick", {press(0), ballTo(kBall1.top - 40), release(10)}, {}},
         PointerCase{"ballThatMovedButStillUnderThePointerIsAClick", {press(0), ballTo(kBall1.top - 2), release(10)}, {1}},
         PointerCase{"releaseWithoutAPressIsNoClick", {release(10)}, {}},
         PointerCase{"aPressIsUsedOnlyOnce", {press(0), release(10, kBeside), release(20)}, {}},
@@ -138,14 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
         PointerCase{"aPressBesideBreaksADoubleClick",
                     {press(0), release(10), press(50, kBeside), release(60, kBeside), press(100), release(110)}, {1, 1}},
         PointerCase{"anEarlierClockIsNoDoubleClick", {press(1000), release(1010), press(900), release(910)}, {1, 1}},
-        PointerCase{"rightButtonDoesNothing", {press(0, kOnBall1, MouseButton::Right), release(10, kOnBall1, MouseButton::Right)}, {}},
-        PointerCase{"middleButtonDoesNothing",
-                    {press(0, kOnBall1, MouseButton::Middle), release(10, kOnBall1, MouseButton::Middle)}, {}},
         PointerCase{"middlePressIsNoLeftPress", {press(0, kOnBall1, MouseButton::Middle), release(10)}, {}},
         PointerCase{"rightButtonDuringALeftPressLeavesIt",
                     {press(0), press(5, kOnBall1, MouseButton::Right), release(8, kOnBall1, MouseButton::Right), release(10)},
                     {1}},
-        PointerCase{"lostCaptureEndsThePress", {press(0), {Do::CaptureLost}, release(10)}, {}},
         PointerCase{"lostCaptureEndsADoubleClick", {press(0), release(10), {Do::CaptureLost}, press(100), release(110)}, {1, 1}},
         PointerCase{"aNewPressAfterALostCaptureWorks", {press(0), {Do::CaptureLost}, press(100), release(110)}, {1}},
         PointerCase{"aCancelledTouchIsNoTap",
@@ -183,6 +182,51 @@ INSTANTIATE_TEST_SUITE_P(
                     {{Do::HideLabel2}, ballTo(-20), press(0, {kOnBall1.x, 5}), release(10, {kOnBall1.x, 11.9})}, {1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- the shared pointer table (tests/cases/pointer.tsv), played through the game just after Start
+
+class TableClicks : public testing::TestWithParam<cases::PointerRow> {};
+
+pimbolo::MouseButton buttonOf(cases::Button b) {
+    return b == cases::Button::Left ? MouseButton::Left : b == cases::Button::Middle ? MouseButton::Middle : MouseButton::Right;
+}
+
+TEST_P(TableClicks, AreTheOnesThePlayerMeans) {
+    table::Platform p;
+    pimbolo::Game& game = p.game;
+    p.clickButtonWithTheMouse(pimbolo::Focus::Button1);
+    unsigned held = 0;
+    double now = 0;
+    for (const cases::Step& step : GetParam().steps) {
+        const cases::Pixel at =
+            cases::pixelOf(step.at, [](int ball) { return lay::partFor(lay::Role::Ball, ball).place; });
+        const PointerEvent event{buttonOf(step.button), {double(at.x), double(at.y)}, now += 10};
+        switch (step.action) {
+        case cases::Action::Press:
+            held |= pimbolo::bitOf(event.button);
+            game.pointerPress(event);
+            break;
+        case cases::Action::Release:
+            held &= ~pimbolo::bitOf(event.button);
+            game.pointerRelease(event);
+            break;
+        case cases::Action::Move: game.pointerMove(event, held); break;
+        case cases::Action::Ticks:
+            for (int i = 0; i < step.ticks; ++i) game.tick();
+            break;
+        case cases::Action::Lost: game.captureLost(); break;
+        }
+    }
+    const std::vector<int>& clicks = GetParam().clicks;
+    EXPECT_EQ(game.rules().ClickCount(), static_cast<int>(clicks.size()));
+    for (int ball = 1; ball <= pimbolo::kBallCount; ++ball) {
+        const bool clicked = std::find(clicks.begin(), clicks.end(), ball) != clicks.end();
+        EXPECT_EQ(game.rules().BallLaunched(ball), clicked) << "ball " << ball;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TableClicks, testing::ValuesIn(cases::readPointer(PIMBOLO_POINTER_TABLE)),
+                         [](const auto& info) { return "line" + std::to_string(info.param.line); });
+
 struct EdgeCase {
     const char* name;
     double scale;
@@ -207,10 +251,7 @@ TEST_P(BallEdges, HitExactlyWhereTheBallIsDrawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, BallEdges,
-                         testing::Values(EdgeCase{"topLeftCorner", 1, 280, {8, 280}, true},
-                                         EdgeCase{"rightEdgeIsOutside", 1, 280, {40, 290}, false},
-                                         EdgeCase{"bottomEdgeIsOutside", 1, 280, {20, 312}, false},
-                                         EdgeCase{"lastDeviceColumnAtScale2", 2, 280, {39.5, 290}, true},
+                         testing::Values(EdgeCase{"lastDeviceColumnAtScale2", 2, 280, {39.5, 290}, true},
                                          EdgeCase{"lastDeviceRowAtScale2", 2, 280, {20, 311.5}, true},
                                          EdgeCase{"deviceColumnLeftOfTheBallAtScale2", 2, 280, {7.5, 290}, false},
                                          EdgeCase{"deviceRowAboveTheBallAtScale2", 2, 280, {20, 279.5}, false},
