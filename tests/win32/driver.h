@@ -86,6 +86,8 @@ public:
 
     HWND focus() const { return gui().hwndFocus; }
     HWND capture() const { return gui().hwndCapture; }
+    HWND menuOwner() const { return gui().hwndMenuOwner; }  // the window whose menu is open
+    HANDLE thread() const { return process_.hThread; }
     bool running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
     // The visible message box of this program, if one is open.
     HWND box() const;

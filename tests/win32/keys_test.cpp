@@ -3,13 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "driver.h"
 #include "form1.h"
 #include "parts.h"
+#include "test_names.h"
 #include "wtext.h"
+
+// A failed row names itself as the table writes it.
+namespace cases {
+void PrintTo(const KeyRow& row, std::ostream* os) { *os << row.text << " (line " << row.line << ")"; }
+}  // namespace cases
 
 namespace driver {
 namespace {
@@ -36,136 +44,210 @@ TEST(Keys, SpacePressesOnReleaseReturnAtOnce) {
     }
 }
 
-// ---- the key table: what Space, Return, keypad Enter and Tab do in each state of a game
+// ---- the shared key table: each row's key, its modifiers held around it and its auto-repeats, as
+// the real keyboard sends them to the program in the row's state, and what the player sees after.
 
-enum class State { Idle, Running, RunningStartedByMouse, BoxOpen, Stopped };
-enum class Effect { StartsAGame, FocusToEnd, FocusToStart, Nothing, ClosesTheBox, EndsTheProgram };
-
-struct KeyRow {
-    const char* name;
-    State state;
-    Key key;
-    Effect effect;
-    WORD held = 0;  // a modifier held around the key
-};
-
-// Rows that leave the program in the state of the next row share one run of it.
-constexpr KeyRow kKeyTable[] = {
-    {"idle: Tab moves the focus to End", State::Idle, Key::Tab, Effect::FocusToEnd},
-    {"idle: Shift+Tab moves the focus back to End", State::Idle, Key::BackTab, Effect::FocusToEnd},
-    {"idle: Control+Tab moves nothing", State::Idle, Key::Tab, Effect::Nothing, VK_CONTROL},
-    {"idle: Control+Return presses nothing", State::Idle, Key::Return, Effect::Nothing, VK_CONTROL},
-    {"idle: Shift+Return presses nothing", State::Idle, Key::Return, Effect::Nothing, VK_SHIFT},
-    {"idle: Space presses the focused Start", State::Idle, Key::Space, Effect::StartsAGame},
-    {"running: Space presses nothing", State::Running, Key::Space, Effect::Nothing},
-    {"running: Return presses nothing", State::Running, Key::Return, Effect::Nothing},
-    {"running: keypad Enter presses nothing", State::Running, Key::KeypadEnter, Effect::Nothing},
-    {"running: Tab reaches End", State::Running, Key::Tab, Effect::FocusToEnd},
-    {"idle: Return presses the focused Start", State::Idle, Key::Return, Effect::StartsAGame},
-    {"idle: keypad Enter presses the focused Start", State::Idle, Key::KeypadEnter, Effect::StartsAGame},
-    {"started with the mouse: Space presses nothing", State::RunningStartedByMouse, Key::Space, Effect::Nothing},
-    {"started with the mouse: Return presses nothing", State::RunningStartedByMouse, Key::Return, Effect::Nothing},
-    {"box open: Tab leaves the box open", State::BoxOpen, Key::Tab, Effect::Nothing},
-    {"box open: Return closes the box", State::BoxOpen, Key::Return, Effect::ClosesTheBox},
-    {"stopped: Return presses nothing", State::Stopped, Key::Return, Effect::Nothing},
-    {"stopped: Space presses nothing", State::Stopped, Key::Space, Effect::Nothing},
-    {"stopped: keypad Enter presses nothing", State::Stopped, Key::KeypadEnter, Effect::Nothing},
-    {"stopped: Shift+Tab reaches End", State::Stopped, Key::BackTab, Effect::FocusToEnd},
-    {"stopped: Tab reaches Start", State::Stopped, Key::Tab, Effect::FocusToStart},
-    {"idle: Control+Space presses the focused Start", State::Idle, Key::Space, Effect::StartsAGame, VK_CONTROL},
-    {"box open: Space closes the box", State::BoxOpen, Key::Space, Effect::ClosesTheBox},
-    {"box open: keypad Enter closes the box", State::BoxOpen, Key::KeypadEnter, Effect::ClosesTheBox},
-};
-
-// Brings a fresh program to a state, the way a player at the keyboard would: Space starts the game
-// from the focused Start (or the mouse does, clicking Start, which takes the focus); two clicks send
-// ball 5 up and down again, and its fall opens the box.
-bool reach(Game& g, State state) {
-    if (state == State::Idle) return true;
-    if (state == State::RunningStartedByMouse) {
-        const RECT start = g.place(g.part(Role::StartButton));
-        mouseClick(g, {(start.left + start.right) / 2, (start.top + start.bottom) / 2});
-        return waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); });
+// A row's key as the driver sends it.
+Key keyOf(cases::KeyName key) {
+    switch (key) {
+    case cases::KeyName::Space: return Key::Space;
+    case cases::KeyName::Return: return Key::Return;
+    case cases::KeyName::Enter: return Key::KeypadEnter;
+    case cases::KeyName::Tab: return Key::Tab;
+    case cases::KeyName::BackTab: return Key::BackTab;
+    case cases::KeyName::Escape: return Key::Escape;
     }
-    sendKey(Key::Space);
-    if (!waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); })) return false;
-    if (state == State::Running) return true;
-    g.clicks({5, 5});
+    return Key::Escape;
+}
+
+// The modifiers' keys, in the order they go down: the system key is the (left) Windows key.
+std::vector<WORD> modifierKeys(const cases::KeyRow& row) {
+    std::vector<WORD> keys;
+    if (row.modifiers.shift || row.key == cases::KeyName::BackTab) keys.push_back(VK_SHIFT);
+    if (row.modifiers.control) keys.push_back(VK_CONTROL);
+    if (row.modifiers.alt) keys.push_back(VK_MENU);
+    if (row.modifiers.system) keys.push_back(VK_LWIN);
+    return keys;
+}
+
+// The row's key going down with its modifiers, then pressed again while it is down as many times as
+// the row repeats it: the system marks each of those as a repeat (lParam bit 30), as it marks a
+// held key's auto-repeats.
+void pressAndHold(const cases::KeyRow& row) {
+    const WORD vk = virtualKey(keyOf(row.key));
+    const DWORD extended = row.key == cases::KeyName::Enter ? KEYEVENTF_EXTENDEDKEY : 0;
+    std::vector<INPUT> input;
+    for (const WORD m : modifierKeys(row)) input.push_back(keyInput(m, 0));
+    for (int i = 0; i <= row.repeats; ++i) input.push_back(keyInput(vk, extended));
+    SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+}
+
+void letGo(const cases::KeyRow& row) {
+    const WORD vk = virtualKey(keyOf(row.key));
+    const DWORD extended = row.key == cases::KeyName::Enter ? KEYEVENTF_EXTENDEDKEY : 0;
+    std::vector<INPUT> input{keyInput(vk, extended | KEYEVENTF_KEYUP)};
+    const std::vector<WORD> modifiers = modifierKeys(row);
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) input.push_back(keyInput(*m, KEYEVENTF_KEYUP));
+    SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+}
+
+// The box's button, once the box has the keyboard.
+HWND boxButtonWithTheFocus(const Game& g) {
     const HWND box = g.waitForBox();
-    if (box == nullptr) return false;
-    if (state == State::BoxOpen) return true;
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-    return waitFor([&] { return g.box() == nullptr; });
+    if (box == nullptr) return nullptr;
+    const HWND ok = FindWindowExW(box, nullptr, L"Button", nullptr);
+    return waitFor([&] { return g.focus() == ok; }) ? ok : nullptr;
 }
 
-// Where the row's key leaves the program, when a following row can go on from there.
-std::optional<State> after(const KeyRow& row) {
-    switch (row.effect) {
-    case Effect::Nothing: return row.state;
-    case Effect::StartsAGame: return State::Running;
-    case Effect::ClosesTheBox: return State::Stopped;
-    default: return std::nullopt;
+// Brings a fresh program to a row's state, the way a player would: Space on the focused Start, or a
+// real click on Start (which takes the focus and gives it to the window as it disables itself), Tab
+// to End, two clicks that send ball 5 up and down again so that its fall opens the verdict box, and
+// Escape to close it.
+bool reach(Game& g, cases::State state) {
+    using S = cases::State;
+    const HWND start = g.part(Role::StartButton), end = g.part(Role::EndButton);
+    if (!waitFor([&] { return g.focus() == start; })) return false;
+    if (state == S::Idle) return true;
+    if (state == S::Running) {
+        sendKey(Key::Space);
+        return waitFor([&] { return !IsWindowEnabled(start) && g.focus() == g.form; });
     }
+    const RECT place = g.place(start);
+    mouseClick(g, {(place.left + place.right) / 2, (place.top + place.bottom) / 2});
+    if (!waitFor([&] { return !IsWindowEnabled(start) && g.focus() == g.form; })) return false;
+    if (state == S::RunningMouse) return true;
+    if (state == S::RunningEnd || state == S::BoxEnd) {
+        sendKey(Key::Tab);
+        if (!waitFor([&] { return g.focus() == end; })) return false;
+        if (state == S::RunningEnd) return true;
+    }
+    g.clicks({5, 5});
+    if (boxButtonWithTheFocus(g) == nullptr) return false;
+    if (state == S::Box || state == S::BoxEnd) return true;
+    sendKey(Key::Escape);
+    return waitFor([&] { return g.box() == nullptr && g.focus() == g.form; });
 }
 
-void expectKey(Game& g, const KeyRow& row) {
-    const bool startEnabled = IsWindowEnabled(g.part(Role::StartButton)) != FALSE;
-    const HWND focusBefore = g.focus();
-    const HWND boxBefore = g.box();
-    if (row.held != 0) {
-        sendKey(row.key, Stroke::Both, {row.held});
-    } else {
-        sendKey(row.key);
+bool runningState(cases::State state) {
+    return state == cases::State::Running || state == cases::State::RunningMouse || state == cases::State::RunningEnd;
+}
+
+// Alt with Space is the system's: it opens the window menu (Alt with another of the game's keys
+// opens nothing). The player closes it as on Windows: a first Escape closes the menu, and leaves the
+// window in the menu's mode, a second one leaves that too.
+void expectTheWindowMenuAndCloseIt(const Game& g) {
+    const auto menuShown = [&] {
+        const HWND menu = FindWindowW(L"#32768", nullptr);  // the class of the system's menus
+        DWORD pid = 0;
+        GetWindowThreadProcessId(menu, &pid);
+        return menu != nullptr && IsWindowVisible(menu) && pid == GetProcessIdOfThread(g.thread());
+    };
+    EXPECT_TRUE(waitFor([&] { return g.menuOwner() == g.form && menuShown(); })) << "Alt+Space opens the window menu";
+    sendKey(Key::Escape);
+    EXPECT_TRUE(waitFor([&] { return !menuShown(); })) << "Escape closes the window menu";
+    sendKey(Key::Escape);
+    EXPECT_TRUE(waitFor([&] { return g.menuOwner() == nullptr; })) << "a second Escape leaves the menu's mode";
+}
+
+// One program plays the rows in turn while they leave it as they found it (nothing changes), and a
+// row in another state, or after one that changed something or failed, starts a fresh one.
+class KeyRows : public testing::TestWithParam<cases::KeyRow> {
+public:
+    static void TearDownTestSuite() { live_.reset(); }
+
+protected:
+    // fresh: a new program, still to be brought to the state.
+    Game& programIn(cases::State state, bool& fresh) {
+        fresh = !live_ || !reusable_ || liveState_ != state;
+        if (fresh) {
+            live_.reset();
+            live_.emplace();
+            liveState_ = state;
+        }
+        reusable_ = false;
+        return *live_;
     }
-    switch (row.effect) {
-    case Effect::StartsAGame:
-        EXPECT_TRUE(waitFor([&] { return !IsWindowEnabled(g.part(Role::StartButton)); })) << row.name;
+    void mayGoOn(bool unchanged) { reusable_ = unchanged && !HasFailure(); }
+
+private:
+    static inline std::optional<Game> live_;
+    static inline cases::State liveState_ = cases::State::Idle;
+    static inline bool reusable_ = false;
+};
+
+TEST_P(KeyRows, AsThePlayerSeesIt) {
+    using O = cases::Outcome;
+    const cases::KeyRow& row = GetParam();
+    SCOPED_TRACE(row.text);
+    bool fresh = false;
+    Game& g = programIn(row.state, fresh);
+    ASSERT_NE(g.form, nullptr) << "the window appears";
+    const HWND start = g.part(Role::StartButton), end = g.part(Role::EndButton);
+    if (fresh) {
+        ASSERT_TRUE(reach(g, row.state)) << "the program reaches the row's state";
+    }
+    const bool startEnabled = IsWindowEnabled(start) != FALSE;
+    const HWND focusBefore = g.focus(), boxBefore = g.box();
+    pressAndHold(row);
+    switch (row.outcome) {
+    case O::StartAtPress:
+        EXPECT_TRUE(waitFor([&] { return !IsWindowEnabled(start); })) << "a game starts before the key is let go";
+        break;
+    case O::StartAtRelease:
+        EXPECT_TRUE(waitFor([&] { return (SendMessageW(start, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; }))
+            << "the key held shows Start pushed";
+        EXPECT_NE(IsWindowEnabled(start), FALSE) << "the key held starts nothing yet";
+        break;
+    default: break;
+    }
+    letGo(row);
+    switch (row.outcome) {
+    case O::StartAtPress:
+    case O::StartAtRelease:
+        EXPECT_TRUE(waitFor([&] { return !IsWindowEnabled(start); })) << "a game has started";
         EXPECT_TRUE(waitFor([&] { return g.focus() == g.form; }))
             << "a disabled Start gives the focus to the window itself";
+        ASSERT_TRUE(g.settle()) << "the program takes the input sent to it";
+        EXPECT_TRUE(g.running() && g.box() == nullptr && !IsWindowEnabled(start)) << "the game runs on";
         break;
-    case Effect::FocusToEnd:
-        EXPECT_TRUE(waitFor([&] { return g.focus() == g.part(Role::EndButton); })) << row.name;
+    case O::End: EXPECT_TRUE(g.exitedWith0()) << "the program ends with status 0"; break;
+    case O::CloseBox: {
+        EXPECT_TRUE(waitFor([&] { return g.box() == nullptr; })) << "the box closes";
+        const HWND back = row.state == cases::State::BoxEnd ? end : g.form;
+        EXPECT_TRUE(waitFor([&] { return g.focus() == back; })) << "the focus is back where it was before the box";
+        ASSERT_TRUE(g.settle()) << "the program takes the input sent to it";
+        EXPECT_TRUE(g.running()) << "the program goes on";
+        EXPECT_EQ(g.focus(), back) << "the focus stays where it was before the box";
+        EXPECT_NE(IsWindowEnabled(start), FALSE) << "no game starts";
+        break;
+    }
+    case O::FocusEnd:
+        EXPECT_TRUE(waitFor([&] { return g.focus() == end; })) << "the focus is on End";
+        EXPECT_TRUE(g.box() == nullptr && (IsWindowEnabled(start) != FALSE) == startEnabled)
+            << "a running game runs on, a stopped one stays stopped";
         sendKey(Key::Return);
         EXPECT_TRUE(g.exitedWith0()) << "End reached by Tab and pressed by Return ends the program";
         break;
-    case Effect::FocusToStart:
-        EXPECT_TRUE(waitFor([&] { return g.focus() == g.part(Role::StartButton); })) << row.name;
-        break;
-    case Effect::Nothing:
+    case O::FocusStart: EXPECT_TRUE(waitFor([&] { return g.focus() == start; })) << "the focus is on Start"; break;
+    case O::Nothing:
+        if (row.modifiers.alt && row.key == cases::KeyName::Space) expectTheWindowMenuAndCloseIt(g);
         ASSERT_TRUE(g.settle()) << "the program takes the input sent to it";
-        EXPECT_TRUE(g.running() && (IsWindowEnabled(g.part(Role::StartButton)) != FALSE) == startEnabled &&
-                    g.focus() == focusBefore && g.box() == boxBefore)
-            << row.name;
+        EXPECT_TRUE(g.running()) << "the program goes on";
+        EXPECT_EQ(g.focus(), focusBefore) << "the focus stays";
+        EXPECT_EQ((IsWindowEnabled(start) != FALSE), startEnabled) << "no button is pressed";
+        EXPECT_EQ(g.box(), boxBefore) << "a box stays open, and none opens";
+        if (runningState(row.state)) {
+            EXPECT_FALSE(IsWindowEnabled(start)) << "the game runs on";
+        }
         break;
-    case Effect::ClosesTheBox:
-        EXPECT_TRUE(waitFor([&] { return g.box() == nullptr; })) << row.name;
-        EXPECT_TRUE(g.running() && waitFor([&] { return g.focus() == g.form; }))
-            << "after the box the focus is back on the window, where it was";
-        break;
-    case Effect::EndsTheProgram: EXPECT_TRUE(g.exitedWith0()) << row.name; break;
     }
+    mayGoOn(row.outcome == O::Nothing);
 }
 
-TEST(Keys, InEveryStateOfAGame) {
-    std::optional<Game> g;
-    std::optional<State> live;
-    for (const KeyRow& row : kKeyTable) {
-        SCOPED_TRACE(row.name);
-        if (live != row.state) {
-            g.reset();
-            g.emplace();
-            ASSERT_NE(g->form, nullptr) << "the window appears";
-            waitFor([&] { return g->focus() == g->part(Role::StartButton); });
-            if (!reach(*g, row.state)) {
-                ADD_FAILURE() << "the program reaches the row's state";
-                live.reset();
-                continue;
-            }
-        }
-        expectKey(*g, row);
-        live = after(row);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Table, KeyRows, testing::ValuesIn(cases::readKeys(PIMBOLO_KEYS_TABLE)),
+                         [](const testing::TestParamInfo<cases::KeyRow>& info) {
+                             return "line" + std::to_string(info.param.line) + "_" + testName(info.param.text);
+                         });
 
 // No focus mark on Start when the window opens, before any key: the window's UI state hides it,
 // as the system's dialogs do until the keyboard is used. A Tab shows it from then on, so Shift+Tab

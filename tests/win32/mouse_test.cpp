@@ -2,27 +2,26 @@
 // step by step, and to the pixel at a ball's edges.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "driver.h"
 #include "pimbolo/game_window.h"
 #include "pimbolo/texts.h"
+#include "pimbolo/tform1.h"
 #include "test_names.h"
+
+// A failed row names itself as the table writes it.
+namespace cases {
+void PrintTo(const PointerRow& row, std::ostream* os) { *os << row.text << " (line " << row.line << ")"; }
+}  // namespace cases
 
 namespace driver {
 namespace {
-
-// Whether the real mouse's steps so far launched the ball, told without waiting for a time to pass:
-// a real click on ball 9 follows them in the same queue, so by the tick that moves ball 9 they have
-// all been handled, and a ball they launched has moved in that tick too.
-bool launchedBeforeTheNextClick(const Game& g, int ball) {
-    const int rest = lay::partFor(Role::Ball, ball).place.top;
-    const int lastRest = lay::partFor(Role::Ball, pimbolo::kBallCount).place.top;
-    mouseClick(g, centreOf(pimbolo::kBallCount));
-    EXPECT_TRUE(waitFor([&] { return g.top(pimbolo::kBallCount) < lastRest; })) << "a real click launches ball 9";
-    return g.top(ball) < rest;
-}
 
 // One check that the real mouse reaches the click rule (the rule's own table is the core's): a
 // click on a see-through corner launches the ball, and a quick double-click on another counts once.
@@ -39,98 +38,116 @@ TEST(Mouse, ReachesTheClickRule) {
     EXPECT_TRUE(waitFor([&] { return g.count() == countShown(2); })) << "a real double-click counts once: " << g.count();
 }
 
-// ---- the real mouse, step by step, on a ball that is still at rest: a press counts on the ball it
-// started on, and only with its release on that ball wherever the pointer went meanwhile (the ball
-// keeps the mouse). Off the balls there are two points, far enough apart to make no double-click.
+// ---- the shared pointer table: each row's steps as the real mouse makes them, on a game just
+// started, and the clicks the game counted.
 
-constexpr DWORD kDown = MOUSEEVENTF_LEFTDOWN, kUp = MOUSEEVENTF_LEFTUP;
-constexpr DWORD kTakeTheMouse = ~DWORD{0};  // the system takes the mouse from the window (WM_CANCELMODE)
+POINT pointOf(const cases::Point& p) {
+    const cases::Pixel at = cases::pixelOf(p, [](int ball) { return lay::partFor(Role::Ball, ball).place; });
+    return {at.x, at.y};
+}
 
-struct Step {
-    int ball;  // 0 and -1: off every ball
-    DWORD button;  // 0: a move
-};
+DWORD buttonFlag(cases::Button button, bool down) {
+    switch (button) {
+    case cases::Button::Left: return down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    case cases::Button::Middle: return down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP;
+    case cases::Button::Right: return down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
+    }
+    return 0;
+}
 
-struct StepRow {
-    const char* name;
-    std::vector<Step> steps;
-    bool launches;
-};
+// How many clicks the row expects on each ball.
+std::array<int, pimbolo::kBallCount + 1> clicksPerBall(const cases::PointerRow& row) {
+    std::array<int, pimbolo::kBallCount + 1> clicks{};
+    for (const int ball : row.clicks) ++clicks[static_cast<std::size_t>(ball)];
+    return clicks;
+}
 
-const StepRow kStepRows[] = {
-    {"press off a ball and release on it", {{0, kDown}, {4, kUp}}, false},
-    {"press on a ball, leave it and release", {{4, kDown}, {0, kUp}}, false},
-    {"press on a ball, leave and release; then press off it and release on it",
-     {{4, kDown}, {0, kUp}, {-1, kDown}, {4, kUp}},
-     false},
-    {"press on a ball, leave it, come back and release", {{4, kDown}, {0, 0}, {4, kUp}}, true},
-    {"press on a ball, the system takes the mouse, release on it", {{4, kDown}, {4, kTakeTheMouse}, {4, kUp}}, false},
-};
+// Ticks are seen on a ball the row launches: each tick moves it by its step. A row whose clicks
+// launch no ball has nothing on the screen to count its ticks by.
+void waitForTicks(const Game& g, const cases::PointerRow& row, int ticks) {
+    const auto clicks = clicksPerBall(row);
+    int ball = 0;
+    for (int b = 1; b <= pimbolo::kBallCount && ball == 0; ++b) ball = clicks[static_cast<std::size_t>(b)] > 0 ? b : 0;
+    if (ball == 0) GTEST_SKIP() << "no ball of the row moves, to count its ticks by on the screen";
+    const int rest = lay::partFor(Role::Ball, ball).place.top;
+    const int step = pimbolo::kStartSteps[static_cast<std::size_t>(ball - 1)];
+    ASSERT_TRUE(waitFor([&] { return g.top(ball) != rest; })) << "ball " << ball << " moves";
+    const int from = g.top(ball);
+    ASSERT_TRUE(waitFor([&] { return std::abs(g.top(ball) - from) >= ticks * step; }))
+        << ticks << " ticks move ball " << ball << " from " << from << ", at " << g.top(ball);
+}
 
-class MouseSteps : public testing::TestWithParam<StepRow> {};
-
-TEST_P(MouseSteps, OnABallAtRest) {
-    const StepRow& row = GetParam();
-    const lay::Rect& first = lay::partFor(Role::Ball, 1).place;
-    const POINT off{first.left / 2, first.top + first.height / 2};
-    Game g;
-    ASSERT_NE(g.form, nullptr) << "the window appears";
-    ASSERT_TRUE(g.startAGame()) << "Start disables itself";
-    for (const Step& step : row.steps) {
-        const POINT at = step.ball == 0 ? off : step.ball < 0 ? POINT{off.x, off.y - 40} : centreOf(step.ball);
-        if (step.button == kTakeTheMouse) {
-            ASSERT_TRUE(waitFor([&] { return g.capture() == g.form; })) << "a press on a ball gives the window the mouse";
+void play(const Game& g, const cases::PointerRow& row) {
+    unsigned held = 0;  // the buttons down, one bit each
+    for (const cases::Step& step : row.steps) {
+        const unsigned bit = 1u << static_cast<unsigned>(step.button);
+        switch (step.action) {
+        case cases::Action::Press:
+            sendMouse(onScreen(g, pointOf(step.at)), {buttonFlag(step.button, true)});
+            held |= bit;
+            ASSERT_TRUE(waitFor([&] { return g.capture() == g.form; })) << "the window takes the mouse at a press";
+            break;
+        case cases::Action::Release:
+            sendMouse(onScreen(g, pointOf(step.at)), {buttonFlag(step.button, false)});
+            held &= ~bit;
+            if (held == 0) {
+                ASSERT_TRUE(waitFor([&] { return g.capture() == nullptr; }))
+                    << "the window lets the mouse go at the last release";
+            }
+            break;
+        case cases::Action::Move: sendMouse(onScreen(g, pointOf(step.at)), {}); break;
+        case cases::Action::Ticks: waitForTicks(g, row, step.ticks); break;
+        case cases::Action::Lost:
+            ASSERT_TRUE(waitFor([&] { return g.capture() == g.form; })) << "a press gives the window the mouse";
             PostMessageW(g.form, WM_CANCELMODE, 0, 0);
             ASSERT_TRUE(waitFor([&] { return g.capture() == nullptr; }))
                 << "WM_CANCELMODE takes the mouse from the window";
-        } else if (step.button == 0) {
-            sendMouse(onScreen(g, at), {});
-        } else {
-            sendMouse(onScreen(g, at), {step.button});
+            held = 0;
+            break;
         }
+        if (testing::Test::HasFatalFailure() || testing::Test::IsSkipped()) return;
     }
-    EXPECT_EQ(launchedBeforeTheNextClick(g, 4), row.launches) << row.name << ": ball 4 at " << g.top(4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, MouseSteps, testing::ValuesIn(kStepRows),
-                         [](const testing::TestParamInfo<StepRow>& info) { return testName(info.param.name); });
-
-// ---- a ball's hit rectangle is its picture's, to the pixel: its first and last columns and rows
-// take the click, the pixels beside them do not.
-
-struct EdgeRow {
-    const char* name;
-    POINT at;
-    bool launches;
-};
-
-std::vector<EdgeRow> edgeRows() {
-    const lay::Rect& place = lay::partFor(Role::Ball, 2).place;
-    const int middleX = place.left + place.width / 2, middleY = place.top + place.height / 2;
-    return {
-        {"the ball's last column", {place.left + place.width - 1, middleY}, true},
-        {"the column right of the ball", {place.left + place.width, middleY}, false},
-        {"the ball's first column", {place.left, middleY}, true},
-        {"the column left of the ball", {place.left - 1, middleY}, false},
-        {"the ball's top row", {middleX, place.top}, true},
-        {"the row above the ball", {middleX, place.top - 1}, false},
-        {"the ball's bottom row", {middleX, place.top + place.height - 1}, true},
-    };
+// The clicks the game counted, told without waiting for a time to pass: a real click on ball 9
+// follows the row's steps in the same queue, so by the tick that moves ball 9 they have all been
+// handled, and in that tick a ball clicked once has risen, one clicked twice has turned back down,
+// and one never clicked stands at rest; Label1 counts them all, ball 9's click with them. (Which
+// came first is the rules' to tell; their own test reads the same rows.)
+void expectClicks(const Game& g, const cases::PointerRow& row) {
+    const int lastRest = lay::partFor(Role::Ball, pimbolo::kBallCount).place.top;
+    mouseClick(g, centreOf(pimbolo::kBallCount));
+    ASSERT_TRUE(waitFor([&] { return g.top(pimbolo::kBallCount) < lastRest; })) << "a real click launches ball 9";
+    const auto clicks = clicksPerBall(row);
+    for (int ball = 1; ball < pimbolo::kBallCount; ++ball) {
+        const int n = clicks[static_cast<std::size_t>(ball)];
+        const int rest = lay::partFor(Role::Ball, ball).place.top, top = g.top(ball);
+        const bool asClicked = n == 0 ? top == rest : n % 2 == 1 ? top < rest : top > rest;
+        EXPECT_TRUE(asClicked) << "ball " << ball << ", clicked " << n << " times, stands at " << top << " (rest "
+                               << rest << ")";
+    }
+    const auto expected = countShown(static_cast<std::int32_t>(row.clicks.size()) + 1);
+    EXPECT_TRUE(waitFor([&] { return g.count() == expected; }))
+        << "the count of the row's clicks and ball 9's: " << g.count() << " (expected " << expected << ")";
 }
 
-class BallEdges : public testing::TestWithParam<EdgeRow> {};
+class PointerRows : public testing::TestWithParam<cases::PointerRow> {};
 
-TEST_P(BallEdges, TakeTheClickThePixelsBesideThemDoNot) {
-    const EdgeRow& row = GetParam();
+TEST_P(PointerRows, TheClicksTheGameCounts) {
+    const cases::PointerRow& row = GetParam();
+    SCOPED_TRACE(row.text);
     Game g;
     ASSERT_NE(g.form, nullptr) << "the window appears";
     ASSERT_TRUE(g.startAGame()) << "Start disables itself";
-    mouseClick(g, row.at);
-    EXPECT_EQ(launchedBeforeTheNextClick(g, 2), row.launches) << row.name << " (" << row.at.x << "," << row.at.y << ")";
+    play(g, row);
+    if (HasFatalFailure() || IsSkipped()) return;
+    expectClicks(g, row);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BallEdges, testing::ValuesIn(edgeRows()),
-                         [](const testing::TestParamInfo<EdgeRow>& info) { return testName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, PointerRows, testing::ValuesIn(cases::readPointer(PIMBOLO_POINTER_TABLE)),
+                         [](const testing::TestParamInfo<cases::PointerRow>& info) {
+                             return "line" + std::to_string(info.param.line) + "_" + testName(info.param.text);
+                         });
 
 }  // namespace
 }  // namespace driver
