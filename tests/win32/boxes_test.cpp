@@ -31,6 +31,8 @@ TEST(Boxes, AGameToItsVerdictBoxAndTheIdleBallWarning) {
         EXPECT_TRUE(v.buttons == std::vector<std::wstring>{L"OK"} && !v.icon) << "one OK button and no icon";
         EXPECT_TRUE(v.centred && v.onScreen) << "the box is centred on the screen and wholly on it";
         EXPECT_FALSE(IsWindowEnabled(g.form)) << "the window takes no input while the box is open";
+        const HWND ok = FindWindowExW(box, nullptr, L"Button", nullptr);
+        EXPECT_TRUE(waitFor([&] { return g.focus() == ok; })) << "the box's OK has the keyboard";
         // Real clicks on a ball and on Start must not count; the real Escape after them comes in the
         // same queue, so once it has closed the box they have been handled while it was open.
         mouseClick(g, centreOf(3));
