@@ -42,7 +42,7 @@ TEST(Boxes, AGameToItsVerdictBoxAndTheIdleBallWarning) {
         EXPECT_TRUE(waitFor([&] { return g.box() == nullptr; })) << "Escape closes the box";
     }
     EXPECT_TRUE(waitFor([&] { return IsWindowEnabled(g.part(Role::StartButton)) != FALSE; })) << "Start is enabled again";
-    ASSERT_TRUE(g.settle()) << "the program takes the input sent to it";
+    ASSERT_TRUE(g.settle());
     EXPECT_NE(IsWindowEnabled(g.part(Role::StartButton)), FALSE) << "a click on Start under the box started nothing";
     EXPECT_EQ(g.count(), countShown(4)) << "the count of the last tick stays";
 

@@ -187,7 +187,7 @@ void Game::end() {
     form = nullptr;
 }
 
-bool Game::settle() const {
+testing::AssertionResult Game::settle() const {
     const HWND open = box();
     HWND taker = form;
     POINT at = onScreen(*this, {scaled(kBackground.x), scaled(kBackground.y)}), beside = at;
@@ -200,10 +200,18 @@ bool Game::settle() const {
         beside = {client.left + 4, client.top + 4};
         ClientToScreen(open, &beside);
     }
+    const auto failure = [&](const char* what) {
+        return testing::AssertionFailure() << (running() ? what : "the program ended");
+    };
     sendMouse(at, {MOUSEEVENTF_LEFTDOWN});
-    if (!waitFor([&] { return capture() == taker; })) return false;
+    if (!waitFor([&] { return capture() == taker || !running(); }) || !running()) {
+        return failure("the program never took a real press sent after the input");
+    }
     sendMouse(beside, {MOUSEEVENTF_LEFTUP});
-    return waitFor([&] { return capture() == nullptr; });
+    if (!waitFor([&] { return capture() == nullptr || !running(); }) || !running()) {
+        return failure("the program never took the release of a real press sent after the input");
+    }
+    return testing::AssertionSuccess();
 }
 
 void ScreenDpi::set(DWORD dpi) {

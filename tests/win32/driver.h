@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -98,8 +100,8 @@ public:
     // Waits until the program has taken every real input sent to it so far: a real press and
     // release that come after them in the same queue, on the window's bare background (or, while a
     // box is open, on its button, let go beside it), where the program takes the mouse at the press
-    // and lets it go at the release. False if it never did.
-    bool settle() const;
+    // and lets it go at the release. Fails saying why if it never did.
+    testing::AssertionResult settle() const;
 
 private:
     GUITHREADINFO gui() const;

@@ -207,7 +207,7 @@ TEST_P(KeyRows, AsThePlayerSeesIt) {
         EXPECT_TRUE(waitFor([&] { return !IsWindowEnabled(start); })) << "a game has started";
         EXPECT_TRUE(waitFor([&] { return g.focus() == g.form; }))
             << "a disabled Start gives the focus to the window itself";
-        ASSERT_TRUE(g.settle()) << "the program takes the input sent to it";
+        ASSERT_TRUE(g.settle());
         EXPECT_TRUE(g.running() && g.box() == nullptr && !IsWindowEnabled(start)) << "the game runs on";
         break;
     case O::End: EXPECT_TRUE(g.exitedWith0()) << "the program ends with status 0"; break;
@@ -215,7 +215,7 @@ TEST_P(KeyRows, AsThePlayerSeesIt) {
         EXPECT_TRUE(waitFor([&] { return g.box() == nullptr; })) << "the box closes";
         const HWND back = row.state == cases::State::BoxEnd ? end : g.form;
         EXPECT_TRUE(waitFor([&] { return g.focus() == back; })) << "the focus is back where it was before the box";
-        ASSERT_TRUE(g.settle()) << "the program takes the input sent to it";
+        ASSERT_TRUE(g.settle());
         EXPECT_TRUE(g.running()) << "the program goes on";
         EXPECT_EQ(g.focus(), back) << "the focus stays where it was before the box";
         EXPECT_NE(IsWindowEnabled(start), FALSE) << "no game starts";
@@ -231,7 +231,7 @@ TEST_P(KeyRows, AsThePlayerSeesIt) {
     case O::FocusStart: EXPECT_TRUE(waitFor([&] { return g.focus() == start; })) << "the focus is on Start"; break;
     case O::Nothing:
         if (row.modifiers.alt && row.key == cases::KeyName::Space) expectTheWindowMenuAndCloseIt(g);
-        ASSERT_TRUE(g.settle()) << "the program takes the input sent to it";
+        ASSERT_TRUE(g.settle());
         EXPECT_TRUE(g.running()) << "the program goes on";
         EXPECT_EQ(g.focus(), focusBefore) << "the focus stays";
         EXPECT_EQ((IsWindowEnabled(start) != FALSE), startEnabled) << "no button is pressed";

@@ -126,9 +126,12 @@ void expectClicks(const Game& g, const cases::PointerRow& row) {
         EXPECT_TRUE(asClicked) << "ball " << ball << ", clicked " << n << " times, stands at " << top << " (rest "
                                << rest << ")";
     }
-    const auto expected = countShown(static_cast<std::int32_t>(row.clicks.size()) + 1);
-    EXPECT_TRUE(waitFor([&] { return g.count() == expected; }))
-        << "the count of the row's clicks and ball 9's: " << g.count() << " (expected " << expected << ")";
+    // Label1 shows the count at the end of each tick: by the next tick it shows the one that moved
+    // ball 9 first.
+    const int ninth = g.top(pimbolo::kBallCount);
+    ASSERT_TRUE(waitFor([&] { return g.top(pimbolo::kBallCount) != ninth; })) << "the next tick moves ball 9";
+    EXPECT_EQ(g.count(), countShown(static_cast<std::int32_t>(row.clicks.size()) + 1))
+        << "the count of the row's clicks and ball 9's";
 }
 
 class PointerRows : public testing::TestWithParam<cases::PointerRow> {};
