@@ -49,7 +49,8 @@ TEST(Boxes, AGameToItsVerdictBoxAndTheIdleBallWarning) {
     ASSERT_TRUE(g.startAGame()) << "Start disables itself";
     g.clicks({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     box = g.waitForBox();
-    EXPECT_NE(box, nullptr) << "21 clicks with idle balls stop the game";
+    EXPECT_NE(box, nullptr) << "21 clicks with idle balls stop the game: Label1 shows " << g.count() << ", ball 1 at "
+                            << g.top(1) << ", Start " << (IsWindowEnabled(g.part(Role::StartButton)) ? "enabled" : "disabled");
     if (box != nullptr) {
         EXPECT_EQ(view(box).text, withCrLf(pimbolo::kIdleBallWarning)) << "the idle-ball warning, in two lines";
         PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);

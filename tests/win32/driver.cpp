@@ -8,6 +8,7 @@
 #include "form1.h"
 #include "parts.h"
 #include "pimbolo/display_text.h"
+#include "pimbolo/game_window.h"
 #include "pimbolo/texts.h"
 #include "wtext.h"
 
@@ -130,9 +131,17 @@ void Game::clicks(std::initializer_list<int> balls) const {
 
 void Game::press(Role button) const { PostMessageW(part(button), BM_CLICK, 0, 0); }
 
+// Start disables itself first and puts the balls back after: a click aimed at a ball before they
+// stand at rest again would be aimed at where the last game left it.
 bool Game::startAGame() const {
     press(Role::StartButton);
-    return waitFor([&] { return !IsWindowEnabled(part(Role::StartButton)); });
+    return waitFor([&] {
+        if (IsWindowEnabled(part(Role::StartButton))) return false;
+        for (int n = 1; n <= pimbolo::kBallCount; ++n) {
+            if (top(n) != scaled(lay::partFor(Role::Ball, n).place.top)) return false;
+        }
+        return true;
+    });
 }
 
 GUITHREADINFO Game::gui() const {

@@ -83,7 +83,7 @@ public:
     // quick ones are two clicks, not a double-click.
     void clicks(std::initializer_list<int> balls) const;
     void press(Role button) const;
-    // Presses Start; true once the game runs (Start disables itself).
+    // Presses Start; true once the game runs (Start disabled) with every ball back at rest.
     bool startAGame() const;
 
     HWND focus() const { return gui().hwndFocus; }
