@@ -67,6 +67,13 @@ def play_one(name, args):
         # Qt, D-Bus and the browser keep their sockets here, not in a folder of their own in /tmp.
         os.environ["XDG_RUNTIME_DIR"] = os.path.join(work, "runtime")
         os.makedirs(os.environ["XDG_RUNTIME_DIR"], mode=0o700)
+        # So do their settings, caches and menus (Chromium's crash reports, Wine's menu entries),
+        # wherever this is run from: not in the player's home.
+        home = os.path.join(work, "home")
+        for name, under in (("HOME", ""), ("XDG_CONFIG_HOME", ".config"), ("XDG_CACHE_HOME", ".cache"),
+                            ("XDG_DATA_HOME", ".local/share")):
+            os.environ[name] = os.path.join(home, under) if under else home
+            os.makedirs(os.environ[name], exist_ok=True)
         front = make_front(name, args, layout, work)
         play = Play(front, layout, balls)
         try:
