@@ -22,14 +22,11 @@ echo "== the page in headless Chromium and Firefox"
 export PIMBOLO_SITE=$PWD/build/web/site PIMBOLO_FACTS=$PWD/build/web/web/generated/facts.json
 report=build/web/page-junit.xml readable_log=build/web/browser-tests.log
 rm -f "$report"
-# Node's readable reporter to a log, and a JUnit report for the counts, written by the tests' own
-# reporter (node's has one only from 20.10); a test that is skipped is one a browser lacks the means for.
-node --test --test-concurrency=1 --test-reporter=spec --test-reporter-destination="$readable_log" \
+# Node's TAP to a log for a person to read, and a JUnit report for the counts, written by the tests'
+# own reporter (node's has one only from 20.10); a test that is skipped is one a browser lacks the
+# means for. The summary names each failed test with the start of its error; the log has the rest.
+node --test --test-concurrency=1 --test-reporter=tap --test-reporter-destination="$readable_log" \
     --test-reporter="file://$PWD/tests/web/junit-reporter.mjs" --test-reporter-destination="$report" \
     tests/web/*.test.mjs || status=1
-if ! /usr/bin/python3 -B scripts/junit.py --what "the page's tests (see $readable_log)" "$report"; then
-    status=1
-    # The readable report ends with a list of each failed test and its error.
-    sed -n '/^✖ failing tests:/,$p' "$readable_log" | head -n 80 >&2
-fi
+/usr/bin/python3 -B scripts/junit.py --what "the page's tests (see $readable_log)" "$report" || status=1
 exit "$status"
