@@ -12,6 +12,7 @@
 #     compare     the stage that plays the three front ends side by side and compares their pictures
 #     release     the stage that builds the release files twice and tests each of them
 #     readme      the stage that runs the README's own commands
+#     arm         the stage that cross-builds the game for arm64 and armhf and tests it under emulation
 #     test        every stage of the tests
 #     runner      what the test command itself runs on (Debian's python3)
 # It names each package it installs once and counts them; apt's own output goes to a log that is
@@ -29,6 +30,11 @@ page=(cmake make emscripten node-terser python3 python3-fonttools python3-brotli
 # Chromium's own sandbox helper: where user namespaces are not to be had (a container or a chroot),
 # a user who is not root gets "No usable sandbox!" without it.
 browsers=(chromium chromium-sandbox firefox-esr)
+# The cross compilers, Qt for each ARM architecture (its own multiarch packages beside this machine's),
+# and the user-mode emulators that run the ARM programs here.
+arm_archs=(arm64 armhf)
+cross=(qemu-user-static crossbuild-essential-arm64 crossbuild-essential-armhf googletest)
+for arch in "${arm_archs[@]}"; do cross+=("qt6-base-dev:$arch"); done
 reproducible=(git msitools wixl zip unzip diffoscope-minimal faketime)
 # A node and npm of the user's own (nvm, NodeSource...) are left alone.
 command -v node >/dev/null || page+=(nodejs)
@@ -39,8 +45,9 @@ linux=("${play[@]}" "${package[@]}" "${screen[@]}" "${checks[@]}")
 windows=("${mingw[@]}" "${wine[@]}" python3 python3-pil googletest x11-utils)
 web=("${page[@]}" "${browsers[@]}" "${npm[@]}" googletest)
 release=("${play[@]}" "${package[@]}" "${screen[@]}" "${mingw[@]}" "${page[@]}" "${reproducible[@]}" "${wine[@]}"
-         "${browsers[@]}" "${npm[@]}" lintian desktop-file-utils appstream)
+         "${browsers[@]}" "${npm[@]}" lintian desktop-file-utils appstream "${cross[@]}")
 compare=("${play[@]}" "${screen[@]}" "${mingw[@]}" "${wine[@]}" "${page[@]}" chromium "${npm[@]}")
+arm=("${play[@]}" "${package[@]}" "${screen[@]}" "${checks[@]}" "${cross[@]}")
 readme=(git "${play[@]}" "${screen[@]}" "${bench[@]}" "${checks[@]}" "${windows[@]}" "${page[@]}")
 
 wanted=()
@@ -58,9 +65,10 @@ for list in "$@"; do
         compare) wanted+=("${compare[@]}") ;;
         release) wanted+=("${release[@]}") ;;
         readme) wanted+=("${readme[@]}") ;;
+        arm) wanted+=("${arm[@]}") ;;
         runner) wanted+=(python3) ;;
-        test) wanted+=("${linux[@]}" "${windows[@]}" "${web[@]}" "${compare[@]}" "${release[@]}" "${readme[@]}") ;;
-        *) echo "usage: $0 play|install|screenshot|web-play|bench|linux|windows|web|compare|release|readme|test|runner..." >&2
+        test) wanted+=("${linux[@]}" "${windows[@]}" "${web[@]}" "${compare[@]}" "${release[@]}" "${readme[@]}" "${arm[@]}") ;;
+        *) echo "usage: $0 play|install|screenshot|web-play|bench|linux|windows|web|compare|release|readme|arm|test|runner..." >&2
            exit 2 ;;
     esac
 done
@@ -77,6 +85,15 @@ for pkg in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# A package named PACKAGE:ARCH is another architecture's: dpkg must know that architecture first.
+new_archs=()
+for pkg in "${missing[@]}"; do
+    [[ "$pkg" == *:* ]] || continue
+    arch=${pkg##*:}
+    [[ " $(dpkg --print-architecture) $(dpkg --print-foreign-architectures | tr '\n' ' ') ${new_archs[*]} " == *" $arch "* ]] ||
+        new_archs+=("$arch")
+done
+
 if [ "$(id -u)" -eq 0 ]; then
     as_root=()
 elif command -v sudo >/dev/null; then
@@ -84,6 +101,7 @@ elif command -v sudo >/dev/null; then
 else
     echo "Pimbolo needs $(count ${#missing[@]} "Debian package") that this machine lacks; installing needs root." >&2
     echo "As root (for example after 'su -'), run:" >&2
+    for arch in "${new_archs[@]}"; do echo "  dpkg --add-architecture $arch" >&2; done
     echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
     echo "then run this command again." >&2
     exit 1
@@ -97,6 +115,15 @@ installed_totals() {
     dpkg-query -W -f='${Status} ${Installed-Size}\n' 2>/dev/null |
         awk '/ installed / {n++; kb += $NF} END {printf "%d %d\n", n, kb / 1024}'
 }
+# This changes the machine's package configuration for good: from now on apt fetches those
+# architectures' package lists too, and any package of theirs can be installed beside this
+# machine's own. Said before it is done; `dpkg --remove-architecture ARCH` undoes it once no
+# package of that architecture is left.
+for arch in "${new_archs[@]}"; do
+    echo "Adding the architecture $arch to dpkg (dpkg --add-architecture $arch): this machine's package" \
+         "configuration changes; apt will also fetch its package lists from now on."
+    "${as_root[@]}" dpkg --add-architecture "$arch"
+done
 echo "Installing $(count ${#missing[@]} "Debian package") and what they need:"
 echo "${missing[*]}" | fold -s -w 96 | sed -e 's/^/  /' -e 's/ *$//'
 read -r count_before mb_before < <(installed_totals)

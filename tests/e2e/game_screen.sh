@@ -4,6 +4,8 @@
 # common steps: start_game, expect_exit_0, wait_for, window_look and fail. The game runs at $scale
 # (1 unless set). The window's places come from the layout, printed by the program $layout_facts.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/screen.sh"
+# A cross build's programs run through its emulator, "${emulator[@]}".
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/emulator.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -20,7 +22,8 @@ scale=${scale:-1}
 
 # FORM_WIDTH and FORM_HEIGHT, and each part as NAME=(left top width height): BALL1 to BALL9,
 # FLOOR_BAR, COUNT_LABEL, INSTRUCTIONS_LABEL, START_BUTTON, END_BUTTON.
-layout=$("$layout_facts") || fail "the layout's facts could not be read from $layout_facts"
+runs_here "$game" && runs_here "$layout_facts" || exit 1
+layout=$("${emulator[@]}" "$layout_facts") || fail "the layout's facts could not be read from $layout_facts"
 eval "$layout"
 # The middle of a part, as X Y in client pixels.
 middle() { local -n part=$1; echo $((part[0] + part[2] / 2)) $((part[1] + part[3] / 2)); }
@@ -49,7 +52,7 @@ floor_bar_shown() {
 
 # Starts the game at $scale and sets GAME, WID and the client area's screen origin OX, OY.
 start_game() {
-    QT_SCALE_FACTOR=$scale "$game" >"$work/game.log" 2>&1 &
+    QT_SCALE_FACTOR=$scale "${emulator[@]}" "$game" >"$work/game.log" 2>&1 &
     GAME=$!
     pids+=("$GAME")
     WID=$(wait_window '^Pimbolo' 20) || { cat "$work/game.log" >&2; fail "no window appeared"; }

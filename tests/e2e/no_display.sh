@@ -3,9 +3,11 @@
 # WAYLAND_DISPLAY, as from a plain ssh session or a service), and where its display does not
 # answer: it ends with exit code 1 and one line that says why, not Qt's abort (exit 134, a core
 # file) after a hint about reinstalling.
-# Usage: no_display.sh PATH/TO/pimbolo
+# Usage: no_display.sh PATH/TO/pimbolo   (through $PIMBOLO_EMULATOR where one is named)
 set -uo pipefail
 game=$(realpath "$1")
+source "$(dirname "$0")/../../scripts/emulator.sh"
+runs_here "$game" || exit 1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -m 0700 "$work/runtime"
@@ -18,7 +20,7 @@ expect_clear_failure() {
     shift 2
     local status=0
     (cd "$work" && ulimit -c 0 && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
-        XDG_RUNTIME_DIR="$work/runtime" "$@" timeout 20 "$game") >"$work/out" 2>"$work/err" || status=$?
+        XDG_RUNTIME_DIR="$work/runtime" "$@" timeout 20 "${emulator[@]}" "$game") >"$work/out" 2>"$work/err" || status=$?
     [ "$status" -eq 1 ] || { cat "$work/err" >&2; fail "$what: exit code $status, not 1"; }
     [ "$(wc -l <"$work/err")" -eq 1 ] || { cat "$work/err" >&2; fail "$what: not one line on stderr"; }
     [ "$(cat "$work/err")" = "$want" ] || fail "$what: said \"$(cat "$work/err")\", not \"$want\""
