@@ -2,11 +2,18 @@
 # check-package.sh: checks the game installs as Linux desktops expect, without touching this system:
 # the staged install's desktop entry, metainfo and icons, then the .deb's control fields, lintian,
 # its dependencies resolved by a simulated apt-get install, and the program unpacked from it started.
+# A cross build's package (arm64, armhf) is checked the same way: its architecture is the build's,
+# and its program runs through the build's emulator (or the one in $PIMBOLO_EMULATOR).
 # Usage: check-package.sh BUILD_DIR
 set -euo pipefail
 build=$(realpath "$1")
 cd "$(dirname "$0")/.."
 source scripts/screen.sh
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+: "${PIMBOLO_EMULATOR:=$(cache_value PIMBOLO_CROSS_EMULATOR)}"
+source scripts/emulator.sh
+arch=$(cache_value PIMBOLO_DEB_ARCH)
+arch=${arch:-$(dpkg --print-architecture)}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 stage=$work/stage
@@ -31,6 +38,9 @@ debs=("$build"/pimbolo_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack should make one pimbolo_*.deb, found: ${debs[*]}"
 deb=${debs[0]}
 echo "ok: made $(basename "$deb")"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] ||
+    fail "the package's architecture is $(dpkg-deb -f "$deb" Architecture), not the build's, $arch"
+echo "ok: Architecture: $arch"
 
 # Without Qt the program cannot start, and without a Japanese font none of its texts can be read.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -49,20 +59,28 @@ dpkg-deb -x "$deb" "$work/root"
 game=$work/root/usr/games/pimbolo
 [ -x "$game" ] || fail "the package has no /usr/games/pimbolo"
 file -b "$game" | grep -q ', stripped' || fail "the program in the package is not stripped: $(file -b "$game")"
+[ "$(elf_machine "$game")" = "$(elf_machine "$build/qt/pimbolo")" ] ||
+    fail "the program in the package is not for the build's machine: $(file -b "$game")"
 for doc in usr/share/man/man6/pimbolo.6.gz usr/share/doc/pimbolo/copyright usr/share/doc/pimbolo/changelog.gz; do
     [ -s "$work/root/$doc" ] || fail "the package has no /$doc"
 done
 echo "ok: a stripped /usr/games/pimbolo, its manual page, copyright and changelog"
 
-# apt works out what installing the package would take, and installs nothing.
+# apt works out what installing the package would take, and installs nothing (another architecture's
+# package needs that architecture known to dpkg: dpkg --add-architecture).
 apt-get install --simulate --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log" >&2; fail "apt-get cannot resolve the package's dependencies"; }
 echo "ok: apt-get resolves its dependencies; it would install $(grep -c '^Inst ' "$work/apt.log" || true) package(s)"
 
-# The unpacked program, on Qt from this system, opens its window on a virtual screen.
+# The unpacked program, on Qt from this system, opens its window with the game's caption on a
+# virtual screen.
+runs_here "$game" || exit 1
+caption=$(/usr/bin/python3 -B scripts/caption.py)
 start_screen
-"$game" >"$work/game.log" 2>&1 &
+"${emulator[@]}" "$game" >"$work/game.log" 2>&1 &
 pids+=($!)
-timeout 20 xdotool search --sync --onlyvisible --name '^Pimbolo' >/dev/null ||
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pimbolo' 2>/dev/null | head -n 1) ||
     { cat "$work/game.log" >&2; fail "the packaged game showed no window"; }
-echo "ok: the packaged program starts and shows its window"
+title=$(xdotool getwindowname "$wid")
+[ "$title" = "$caption" ] || fail "the packaged game's window is called \"$title\", not \"$caption\""
+echo "ok: the packaged program starts and shows its window, \"$caption\"${emulator:+ (under ${emulator[*]##*/})}"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# release.sh [--out DIR] [--work DIR] [deb] [windows] [web]: builds the release files from a clean
-# copy of the sources and writes them into dist/ (or DIR), with their SHA256SUMS:
+# release.sh [--out DIR] [--work DIR] [deb] [arm64] [armhf] [windows] [web]: builds the release
+# files from a clean copy of the sources and writes them into dist/ (or DIR), with their SHA256SUMS:
 #   pimbolo_VERSION_amd64.deb            the Debian package
+#   pimbolo_VERSION_arm64.deb            the same for 64-bit ARM, cross-built
+#   pimbolo_VERSION_armhf.deb            the same for 32-bit ARM, cross-built
 #   Pimbolo-VERSION-windows-x64.zip      Pimbolo.exe with a README and the licence, to run from any folder
 #   Pimbolo-VERSION-x64.msi              the Windows installer
 #   pimbolo-VERSION-web.zip              the site, to unpack into any folder of a static web host
@@ -14,17 +16,17 @@ root=$PWD
 out=$root/dist
 work=$root/build/release-work
 parts=()
-usage() { echo "usage: $0 [--out DIR] [--work DIR] [deb] [windows] [web]" >&2; exit 2; }
+usage() { echo "usage: $0 [--out DIR] [--work DIR] [deb] [arm64] [armhf] [windows] [web]" >&2; exit 2; }
 while [ $# -gt 0 ]; do
     case "$1" in
         --out) [ $# -ge 2 ] || usage; out=$(realpath -m "$2"); shift ;;
         --work) [ $# -ge 2 ] || usage; work=$(realpath -m "$2"); shift ;;
-        deb | windows | web) [[ " ${parts[*]} " == *" $1 "* ]] || parts+=("$1") ;;
+        deb | arm64 | armhf | windows | web) [[ " ${parts[*]} " == *" $1 "* ]] || parts+=("$1") ;;
         *) usage ;;
     esac
     shift
 done
-[ ${#parts[@]} -gt 0 ] || parts=(deb windows web)
+[ ${#parts[@]} -gt 0 ] || parts=(deb arm64 armhf windows web)
 wants() { [[ " ${parts[*]} " == *" $1 "* ]]; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -62,9 +64,11 @@ build() {
     CMAKE_BUILD_PARALLEL_LEVEL=$cores /usr/bin/python3 -B "$src/scripts/build.py" "$preset" --source "$src" \
         --log "$work/$preset.log" -DBUILD_TESTING=OFF "$@"
 }
-# The three builds are independent: they run side by side.
+# The builds are independent: they run side by side.
 pids=()
 wants deb && { build release & pids+=($!); }
+wants arm64 && { build arm64 & pids+=($!); }
+wants armhf && { build armhf & pids+=($!); }
 wants windows && { build mingw --target all --target msi & pids+=($!); }
 wants web && { NODE_PATH=/usr/share/nodejs build web & pids+=($!); }
 echo "== building: ${parts[*]} (logs in $work)"
@@ -89,11 +93,15 @@ make_zip() {
 
 rm -rf "$out"
 mkdir -p "$out"
-if wants deb; then
-    (cd "$src/build/release" && cpack -G DEB) >"$work/cpack.log" 2>&1 ||
-        { tail -n 40 "$work/cpack.log" >&2; fail "cpack made no package; its log is $work/cpack.log"; }
-    cp "$src/build/release/pimbolo_${version}_amd64.deb" "$out/"
-fi
+# Each Debian package from its build: this machine's, and the ARM ones, named by their architecture.
+for preset in release arm64 armhf; do
+    case $preset in release) wants deb ;; *) wants "$preset" ;; esac || continue
+    (cd "$src/build/$preset" && rm -f pimbolo_*.deb && cpack -G DEB) >"$work/cpack-$preset.log" 2>&1 ||
+        { tail -n 40 "$work/cpack-$preset.log" >&2; fail "cpack made no package; its log is $work/cpack-$preset.log"; }
+    debs=("$src/build/$preset"/pimbolo_"${version}"_*.deb)
+    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack should make one package in build/$preset: ${debs[*]}"
+    cp "${debs[0]}" "$out/"
+done
 if wants windows; then
     stage=$work/windows/Pimbolo-$version
     mkdir -p "$stage"

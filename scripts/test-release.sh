@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # test-release.sh: the release stage of the tests. It builds the release files twice with
 # scripts/release.sh, the second time from another folder, as another user, a day later, in another
-# time zone, locale and umask, and compares them byte for byte (diffoscope says what differs). Then
+# time zone, locale and umask, in folders that list their files in another order, and compares them
+# byte for byte (diffoscope says what differs). Then
 # it uses each file as a player or a site owner would: the package's checks, the Windows zip and
 # installer under Wine (with an upgrade to a version built one higher), the site from a plain static
 # server in Chromium. Ends with "N passed, N failed". Builds and logs stay in build/release-check;
@@ -76,11 +77,28 @@ if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
     user=nobody
     "${as_other[@]}" test -w "$b/home" || { as_other=(); user="$(id -un)"; chown -R "$(id -u):$(id -g)" "$b"; }
 fi
+# Its copy of the sources, build trees and zips' folders on a tmpfs of its own, in a mount namespace
+# of its own: a tmpfs lists a folder's files newest first, where this folder's file system lists
+# them in another order (ext4 by a hash of their names), so a release file that took the order in
+# which a folder lists its files comes out different. Where no mount namespace can be had (a
+# container without the right), it says so and builds on this file system.
+mkdir -p "$b/fs"
+own_fs=(unshare --mount --propagation private)
+[ "$(id -u)" -eq 0 ] || own_fs=(unshare --user --map-root-user --mount --propagation private)
+on_tmpfs=(sh -c 'mount -t tmpfs -o mode=0777 pimbolo-release "$1" && shift && exec "$@"' _ "$b/fs")
+if "${own_fs[@]}" "${on_tmpfs[@]}" true 2>/dev/null; then
+    on_tmpfs=("${own_fs[@]}" "${on_tmpfs[@]}")
+    b_folders="on a tmpfs"
+else
+    on_tmpfs=()
+    b_folders="on this file system"
+    echo "note: no mount namespace for a tmpfs here: the second build's folders list their files as the first's do"
+fi
 # libfaketime leaves the monotonic clocks alone: make and the compilers run at their usual speed.
-("${as_other[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$b/home" TMPDIR="$b/tmp" \
+("${on_tmpfs[@]}" "${as_other[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$b/home" TMPDIR="$b/tmp" \
     LOCPATH="$b/locale" LC_ALL=$locale TZ=Pacific/Kiritimati SOURCE_DATE_EPOCH="$epoch" \
     FAKETIME_DONT_FAKE_MONOTONIC=1 \
-    bash -c 'umask 077; cd "$1" && exec faketime -f +1d bash scripts/release.sh --out "$2/dist" --work "$2/work"' \
+    bash -c 'umask 077; cd "$1" && exec faketime -f +1d bash scripts/release.sh --out "$2/dist" --work "$2/fs/work"' \
     _ "$copy" "$b" >"$check/b.log" 2>&1) &
 build_b=$!
 
@@ -119,7 +137,7 @@ check "release.sh in this tree ($check/a.log)" built "$build_a" "$check/a.log" |
 b_built=0
 built "$build_b" "$check/b.log" || b_built=$?
 [ ${#as_other[@]} -eq 0 ] || chown -R "$(id -u):$(id -g)" "$b"  # this user's again, to look at or remove
-check "release.sh as $user, a day later, in UTC+14, $locale and umask 077 ($check/b.log)" test "$b_built" -eq 0 || finish
+check "release.sh as $user, a day later, in UTC+14, $locale and umask 077, $b_folders ($check/b.log)" test "$b_built" -eq 0 || finish
 check "release.sh of version $next_version, the installer only ($check/next.log)" built "$build_next" "$check/next.log" || finish
 dist=$check/a/dist
 echo "   dist/: $(cd "$dist" && stat -c '%n %s' * | tr '\n' ' ')"
@@ -140,10 +158,17 @@ for file in "$dist"/*; do
 done
 [ "$same" = no ] || ok "the two builds gave the same $(ls "$dist" | wc -l) files"
 check "sha256sum -c SHA256SUMS" bash -c 'cd "$1" && sha256sum --quiet -c SHA256SUMS' _ "$dist"
-expected="Pimbolo-$version-windows-x64.zip Pimbolo-$version-x64.msi SHA256SUMS pimbolo-$version-web.zip pimbolo_${version}_amd64.deb"
-check "dist/ holds the four files of version $version and SHA256SUMS" test "$(cd "$dist" && echo *)" = "$expected"
-check "SHA256SUMS lists the four files" test "$(awk '{print $2}' "$dist/SHA256SUMS" | tr '\n' ' ')" = \
-    "Pimbolo-$version-windows-x64.zip Pimbolo-$version-x64.msi pimbolo-$version-web.zip pimbolo_${version}_amd64.deb "
+files="Pimbolo-$version-windows-x64.zip Pimbolo-$version-x64.msi pimbolo-$version-web.zip pimbolo_${version}_amd64.deb"
+files+=" pimbolo_${version}_arm64.deb pimbolo_${version}_armhf.deb"
+check "dist/ holds the six files of version $version and SHA256SUMS" \
+    test "$(cd "$dist" && LC_ALL=C ls | tr '\n' ' ')" = "$(tr ' ' '\n' <<<"$files SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')"
+check "SHA256SUMS lists the six files" test "$(awk '{print $2}' "$dist/SHA256SUMS" | tr '\n' ' ')" = "$files "
+# A zip's members in byte order of their names, as release.sh writes them: an order that a folder's
+# listing gave would make the same files give other bytes elsewhere.
+members_sorted() { diff <(unzip -Z1 "$1") <(unzip -Z1 "$1" | LC_ALL=C sort) >/dev/null; }
+for zip in "$dist"/*.zip; do
+    check "$(basename "$zip")'s members are in byte order" members_sorted "$zip"
+done
 
 echo "== the licence"
 norm() { tr -d '\r' | tr -s ' \n' '  ' | sed 's/^ //; s/ $//'; }
@@ -152,33 +177,35 @@ debian_mit_text() { sed -n '/^License: MIT$/,$p' "$1" | sed '1d; /^License:/d; s
 check "LICENSE carries the MIT text of packaging/copyright" \
     test "$(mit_text LICENSE)" = "$(debian_mit_text packaging/copyright)"
 
-echo "== the Debian package: the package's checks, on the released file"
-deb=$dist/pimbolo_${version}_amd64.deb
-release_build=$check/a/work/src/build/release
-# check-package.sh packs the release build again: with the same date and umask it must give the
-# released file, so the checks are the released file's.
-if (umask 022 && SOURCE_DATE_EPOCH=$epoch TZ=UTC bash scripts/check-package.sh "$release_build") >"$check/check-package.log" 2>&1; then
-    sed 's/^/   /' "$check/check-package.log" | grep '   ok:'
-    ok "the package's checks pass"
-    check "the checked package is the released file" cmp -s "$release_build/pimbolo_${version}_amd64.deb" "$deb"
-else
-    tail -n 30 "$check/check-package.log" >&2
-    bad "the package's checks fail; see $check/check-package.log"
-fi
-check "the package's version is $version" test "$(dpkg-deb -f "$deb" Version)" = "$version"
-dpkg-deb -x "$deb" "$work/deb"
-check "the package's changelog starts with $version" \
-    bash -c 'zcat "$1" | head -n 1 | grep -q "^pimbolo ($2) "' _ "$work/deb/usr/share/doc/pimbolo/changelog.gz" "$version"
+# Each Debian package, this machine's and the ARM ones: check-package.sh packs its release build
+# again; with the same date and umask it must give the released file, so the checks are the
+# released file's (the ARM programs run under the emulator).
+for build in release:amd64 arm64:arm64 armhf:armhf; do
+    preset=${build%:*} arch=${build#*:}
+    echo "== the $arch package: the package's checks, on the released file"
+    deb=$dist/pimbolo_${version}_$arch.deb
+    release_build=$check/a/work/src/build/$preset
+    log=$check/check-package-$arch.log
+    if (umask 022 && SOURCE_DATE_EPOCH=$epoch TZ=UTC bash scripts/check-package.sh "$release_build") >"$log" 2>&1; then
+        sed 's/^/   /' "$log" | grep '   ok:'
+        ok "the $arch package's checks pass"
+        check "the checked package is the released file" cmp -s "$release_build/pimbolo_${version}_$arch.deb" "$deb"
+    else
+        tail -n 30 "$log" >&2
+        bad "the $arch package's checks fail; see $log"
+    fi
+    check "the package's version is $version and its architecture $arch" \
+        test "$(dpkg-deb -f "$deb" Version Architecture | tr '\n' ' ')" = "Version: $version Architecture: $arch "
+    dpkg-deb -x "$deb" "$work/deb-$arch"
+    check "the package's changelog starts with $version" \
+        bash -c 'zcat "$1" | head -n 1 | grep -q "^pimbolo ($2) "' _ "$work/deb-$arch/usr/share/doc/pimbolo/changelog.gz" "$version"
+done
 
 echo "== the Windows zip, unpacked into a folder with a space and Japanese letters in its name"
 start_screen 1024x768
 bash scripts/wine-prefix.sh >"$check/wine-prefix.log" 2>&1 || { cat "$check/wine-prefix.log" >&2; bad "no Wine prefix"; finish; }
-# The window's title, as the layout table has it: the second string of the window's entry.
-caption=$(/usr/bin/python3 -c '
-import re, sys
-entry = re.search(r"kForm1\{\s*\"[^\"]*\",\s*\"([^\"]*)\"", open(sys.argv[1], encoding="utf-8").read())
-sys.stdout.buffer.write(entry.group(1).encode("ascii").decode("unicode_escape").encode("utf-8"))
-' layout/include/pimbolo/form1_layout.h)
+# The window's title, as the layout table has it.
+caption=$(/usr/bin/python3 -B scripts/caption.py)
 # Wine names Unix files in the locale's charset, so the folder's Japanese letters reach it only
 # through a UTF-8 locale, whatever the caller's (on Windows itself names are UTF-16 in any locale).
 export LC_ALL=C.UTF-8

@@ -25,6 +25,7 @@ STAGES = {
     "compare": "the three front ends side by side: the same five states compared region by region",
     "release": "the release files, built twice to the same bytes, and each of them installed and played",
     "readme": "the README's own commands, run in a clone of this commit",
+    "arm": "the game for arm64 and armhf, cross-built, its tests under emulation, and its packages",
 }
 MOVED = ("HOME", "TMPDIR", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
          "XDG_STATE_HOME", "npm_config_cache")
@@ -67,6 +68,15 @@ def stage_compare(stages, env):
 
 def stage_release(stages, env):
     return run("bash", "scripts/test-release.sh", env=env)
+
+
+def stage_arm(stages, env):
+    # Release builds only, as they ship; each architecture's tests under its emulator (qemu-user),
+    # the real program on a virtual screen included, then its package checked as the linux stage
+    # checks this machine's. Both architectures, whatever the first gives.
+    results = [build(preset) and ctest(preset, env=env) and run("bash", "scripts/check-package.sh", f"build/{preset}", env=env)
+               for preset in ("arm64", "armhf")]
+    return all(results)
 
 
 def stage_readme(stages, env):
