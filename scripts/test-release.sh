@@ -2,11 +2,11 @@
 # test-release.sh: the release stage of the tests. It builds the release files twice with
 # scripts/release.sh, the second time from another folder, as another user, a day later, in another
 # time zone, locale and umask, in folders that list their files in another order, and compares them
-# byte for byte (diffoscope says what differs). Then
-# it uses each file as a player or a site owner would: the package's checks, the Windows zip and
-# installer under Wine (with an upgrade to a version built one higher), the site from a plain static
-# server in Chromium. Ends with "N passed, N failed". Builds and logs stay in build/release-check;
-# Wine's prefix, the browser's profile and the unpacked files go in a scratch folder, removed at the end.
+# byte for byte (diffoscope says what differs). Then it uses each file as a player or a site owner
+# would: the packages' checks (the ARM programs under the emulator), the Windows zip and installer
+# under Wine (with an upgrade to a version built one higher), the site from a plain static server in
+# Chromium. Ends with "N passed, N failed". Builds and logs stay in build/release-check; Wine's
+# prefix, the browser's profile and the unpacked files go in a scratch folder, removed at the end.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
