@@ -19,11 +19,6 @@ if(CPACK_GENERATOR STREQUAL "DEB")
         message(FATAL_ERROR "A .deb of Pimbolo needs ${_pimbolo_missing} to work out its "
                             "dependencies. Install them (apt-get install dpkg-dev file) and run cpack again.")
     endif()
-    # dpkg-shlibdeps takes the architecture whose libraries and symbol files it reads from
-    # DEB_HOST_ARCH: for a cross build, the package's, or it would look for this machine's.
-    if(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-        set(ENV{DEB_HOST_ARCH} ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})
-    endif()
     if(NOT CPACK_STRIP_FILES)
         message(FATAL_ERROR "A .deb of Pimbolo ships a stripped program: keep CPACK_STRIP_FILES on.")
     endif()
