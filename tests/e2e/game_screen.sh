@@ -65,7 +65,7 @@ game_ended() { ! kill -0 "$GAME" 2>/dev/null; }
 expect_exit_0() {
     local status=0
     wait_for 30 game_ended || true
-    kill -0 "$GAME" 2>/dev/null && { cat "$work/game.log" >&2; fail "$1: the game did not end"; }
+    kill -0 "$GAME" 2>/dev/null && { cat "$work/game.log" >&2; fail "$1: the game did not end (its window $WID, $(xprop -id "$WID" WM_STATE 2>&1 | grep -o "state: [A-Za-z]*"); the active window $(xdotool getactivewindow 2>&1))"; }
     wait "$GAME" || status=$?
     [ "$status" -eq 0 ] || { cat "$work/game.log" >&2; fail "$1: exit status $status"; }
     echo "ok: $1 ended the game"
