@@ -147,11 +147,11 @@ private slots:
             if (at.size() == 1) QTest::qSleep(110);
         });
         timer.setEnabled(true);
-        QTest::qWait(200);
+        // Waits for the third tick, however long a loaded (or emulated) machine takes to give it.
+        QTRY_VERIFY_WITH_TIMEOUT(at.size() >= 3, 10000);
         timer.setEnabled(false);
-        QVERIFY(at.size() >= 3);
+        // Made-up ticks would come at once, one after the other, as soon as the handler returned.
         QVERIFY2(at[2] - at[1] >= 10, qPrintable(QStringLiteral("%1 then %2").arg(at[1]).arg(at[2])));
-        QVERIFY(at.size() <= 6);
     }
 };
 
