@@ -41,6 +41,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Tab and Shift+Tab move the focus by the game's rule alone (see eventFilter): Qt's own focus
+    // chain, which every child's Tab reaches through its window, never moves it.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     QWidget* makePart(const pimbolo::layout::Part& part);
