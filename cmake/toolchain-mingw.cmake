@@ -9,8 +9,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# ctest runs the Windows tests under Wine, in the prefix and on the screen its caller chose.
+# ctest runs the Windows tests under Wine, in the prefixes and on the screen of the tests' own Wine
+# fixture (tests/CMakeLists.txt).
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
-# GoogleTest cases are listed when ctest runs, under Wine, rather than after every build: a build
-# needs no Wine prefix and no screen.
-set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

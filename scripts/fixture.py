@@ -1,12 +1,17 @@
 #!/usr/bin/python3
-"""fixture.py screen DIR [WIDTHxHEIGHT] | fixture.py end DIR: the virtual screen that a test run
-shares, set up and ended by CTest (FIXTURES_SETUP, FIXTURES_CLEANUP).
+"""fixture.py screen DIR [WIDTHxHEIGHT] | fixture.py wine DIR [WIDTHxHEIGHT] | fixture.py end DIR |
+fixture.py on DIR COMMAND...: the virtual screen (and the Wine prefixes) that a test run shares, set
+up and ended by CTest (FIXTURES_SETUP, FIXTURES_CLEANUP).
 
 `screen` starts Xvfb on a display it chooses itself and openbox on it, waits until openbox manages
 the screen and answers, and leaves both running: their ids go to DIR/pids, the display to
-DIR/display (":N"), where the tests read it. `end` ends exactly those processes, waits until they
-are gone, and removes DIR; where there was no X socket folder before the screen, the empty one
-Xvfb made goes too, unless a program around the run (the test command) looked first."""
+DIR/display (":N"), where the tests read it. `wine` starts a bare Xvfb (the Windows program's tests
+run with no window manager) and makes two Wine prefixes on it with scripts/wine-prefix.sh:
+DIR/prefix with the game's font replacements, DIR/prefix-plain without; every Wine process of the
+run has DIR/tmp as its TMPDIR. `end` ends the prefixes'
+Wine servers and exactly the processes started, waits until they are gone, and removes DIR; where
+there was no X socket folder before the screen, the empty one Xvfb made goes too, unless a program
+around the run (the test command) looked first. `on` runs COMMAND on DIR's screen."""
 import os
 import shutil
 import signal
@@ -61,7 +66,7 @@ def start(command, log, env=None):
                                 env=env, start_new_session=True, pass_fds=())
 
 
-def screen(folder, size="1024x768"):
+def screen(folder, size="1024x768", wm=True):
     if os.path.exists(folder):
         end(folder)  # a screen left by a run that was stopped
     os.makedirs(folder)
@@ -90,6 +95,11 @@ def screen(folder, size="1024x768"):
     if not number.strip():
         raise Failure(f"Xvfb gave no display; see {folder}/xvfb.log")
     display = ":" + number.decode().strip()
+    if not wm:
+        with open(os.path.join(folder, "display"), "w") as out:
+            out.write(display + "\n")
+        print(f"the screen {display}, {size} (pid {xvfb.pid})")
+        return display
     env = dict(os.environ, DISPLAY=display, XDG_CACHE_HOME=os.path.join(folder, "cache"))
     env.pop("WAYLAND_DISPLAY", None)
     wm = start(["openbox"], os.path.join(folder, "openbox.log"), env)
@@ -104,6 +114,67 @@ def screen(folder, size="1024x768"):
     with open(os.path.join(folder, "display"), "w") as out:
         out.write(display + "\n")
     print(f"the screen {display}, {size}, with openbox (pids {' '.join(map(str, pids))})")
+    return display
+
+
+PREFIXES = ("prefix", "prefix-plain")
+
+
+def wine(folder, size="1600x1200"):
+    """Wine boots one prefix; the plain one is a copy of it made before the replacements go in."""
+    display = screen(folder, size, wm=False)
+    with open(os.path.join(folder, "wine-dirs-made"), "w") as made:
+        made.write("\n".join(d for d in server_dirs() if not os.path.isdir(d)))
+    os.mkdir(os.path.join(folder, "tmp"))
+    env = dict(os.environ, DISPLAY=display, WINEDEBUG="-all", TMPDIR=os.path.join(folder, "tmp"))
+    plain, full = (os.path.join(folder, name) for name in reversed(PREFIXES))
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine-prefix.sh")
+    for prefix, extra in ((plain, ["--plain"]), (full, [])):
+        if prefix == full:
+            subprocess.run(["cp", "-a", plain, full], check=True)
+        result = subprocess.run(["bash", script, *extra], env=dict(env, WINEPREFIX=prefix),
+                                stdin=subprocess.DEVNULL)
+        if result.returncode != 0:
+            raise Failure(f"no Wine prefix in {prefix}")
+    print(f"the Wine prefixes {full} and {plain}")
+
+
+def server_dirs():
+    return [f"/tmp/.wine-{os.getuid()}"]
+
+
+def end_wine(folder):
+    """Each prefix's Wine server, ended and waited for, and the folder of its socket removed: Debian's
+    Wine keeps it under $TMPDIR, which is DIR/tmp for every Wine process of the run; upstream's in
+    /tmp/.wine-UID, named by the prefix's device and inode."""
+    for name in PREFIXES:
+        prefix = os.path.join(folder, name)
+        if not os.path.isdir(prefix):
+            continue
+        env = dict(os.environ, WINEPREFIX=prefix, TMPDIR=os.path.join(folder, "tmp"))
+        for flag in ("-k", "-w"):
+            subprocess.run(["wineserver", flag], env=env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        info = os.stat(prefix)
+        for server_dir in server_dirs():
+            shutil.rmtree(os.path.join(server_dir, f"server-{info.st_dev:x}-{info.st_ino:x}"), ignore_errors=True)
+    try:
+        with open(os.path.join(folder, "wine-dirs-made")) as made:
+            for server_dir in made.read().split("\n"):
+                try:
+                    os.rmdir(server_dir)  # made by this run's servers, and only where they left it empty
+                except OSError:
+                    pass
+    except OSError:
+        pass
+
+
+def on(folder, command):
+    with open(os.path.join(folder, "display")) as saved:
+        display = saved.read().strip()
+    env = dict(os.environ, DISPLAY=display)
+    env.pop("WAYLAND_DISPLAY", None)
+    os.execvpe(command[0], command, env)
 
 
 def save_pids(folder, pids):
@@ -125,6 +196,7 @@ def gone(pid):
 
 
 def end(folder):
+    end_wine(folder)
     try:
         with open(os.path.join(folder, "pids")) as saved:
             pids = [int(p) for p in saved.read().split()]
@@ -151,6 +223,10 @@ def main(argv):
     try:
         if len(argv) in (2, 3) and argv[0] == "screen":
             screen(*argv[1:])
+        elif len(argv) in (2, 3) and argv[0] == "wine":
+            wine(*argv[1:])
+        elif len(argv) >= 3 and argv[0] == "on":
+            on(argv[1], argv[2:])
         elif len(argv) == 2 and argv[0] == "end":
             end(argv[1])
         else:
@@ -158,7 +234,7 @@ def main(argv):
             return 2
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
-        if argv[0] == "screen":
+        if argv[0] in ("screen", "wine"):
             for log in ("xvfb.log", "openbox.log"):
                 try:
                     print(open(os.path.join(argv[1], log), errors="replace").read(), file=sys.stderr)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # test-windows.sh: cross-builds Pimbolo.exe and its tests with mingw-w64 and runs them through ctest
-# under Wine, on a private virtual screen, in two Wine prefixes made for this run alone: one with the
-# game's font replacements, one without. It leaves nothing behind, Wine's server folders included.
+# under Wine. The tests' virtual screen and their two Wine prefixes (one with the game's font
+# replacements, one without) are a CTest fixture, made for this run alone and removed after it,
+# Wine's server folders included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh windows
@@ -9,36 +10,10 @@ echo "== Pimbolo.exe and its tests, cross-built with mingw-w64"
 /usr/bin/python3 -B scripts/build.py mingw
 build=$(realpath build/mingw)
 
-source scripts/screen.sh
-# Wine keeps its server's socket in a folder under $TMPDIR (Debian's Wine) or in /tmp/.wine-$UID
-# (upstream Wine); the first lies in the scratch folder and goes with it, the second is removed here.
-export TMPDIR="$work/tmp" WINEPREFIX="$work/prefix" WINEDEBUG=-all
-mkdir "$TMPDIR"
-prefixes=("$WINEPREFIX" "$WINEPREFIX-plain")
-upstream_dir="/tmp/.wine-$(id -u)"
-upstream_dir_was_there=$([ -d "$upstream_dir" ] && echo yes || echo no)
-before_cleanup() {
-    for prefix in "${prefixes[@]}"; do
-        [ -d "$prefix" ] || continue
-        WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-        WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
-        local server
-        server=$(printf 'server-%x-%x' $(stat -c '%d %i' "$prefix"))
-        rm -rf "${upstream_dir:?}/$server"
-    done
-    if [ "$upstream_dir_was_there" = no ]; then rmdir "$upstream_dir" 2>/dev/null || true; fi
-}
-start_screen 1600x1200  # room for the window at 192 dpi, and too little for it at 288
-
-echo "== making the Wine prefixes, with the game's font replaced and without"
-# Wine boots one prefix; the plain one is a copy of it made before the replacements go in.
-WINEPREFIX="$WINEPREFIX-plain" bash scripts/wine-prefix.sh --plain
-cp -a "$WINEPREFIX-plain" "$WINEPREFIX"
-bash scripts/wine-prefix.sh
-
 echo "== the imports of Pimbolo.exe"
-x86_64-w64-mingw32-objdump -p "$build/win32/Pimbolo.exe" | awk '/DLL Name/ {print "  " $3}' | tee "$work/dlls"
-if grep -viqE '^ *(kernel32|user32|gdi32|comctl32|msimg32|msvcrt|advapi32|shell32)\.dll$' "$work/dlls"; then
+dlls=$(x86_64-w64-mingw32-objdump -p "$build/win32/Pimbolo.exe" | awk '/DLL Name/ {print "  " $3}')
+echo "$dlls"
+if grep -viqE '^ *(kernel32|user32|gdi32|comctl32|msimg32|msvcrt|advapi32|shell32)\.dll$' <<<"$dlls"; then
     echo "FAIL: Pimbolo.exe imports a DLL that Windows does not ship" >&2
     exit 1
 fi
