@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """fixture.py screen DIR [WIDTHxHEIGHT] | fixture.py wine DIR [WIDTHxHEIGHT] | fixture.py end DIR |
-fixture.py on DIR COMMAND...: the virtual screen (and the Wine prefixes) that a test run shares, set
-up and ended by CTest (FIXTURES_SETUP, FIXTURES_CLEANUP).
+fixture.py serve DIR SITE | fixture.py on DIR COMMAND...: the virtual screen (and the Wine prefixes)
+or the local web server that a test run shares, set up and ended by CTest (FIXTURES_SETUP,
+FIXTURES_CLEANUP).
 
 `screen` starts Xvfb on a display it chooses itself and openbox on it, waits until openbox manages
 the screen and answers, and leaves both running: their ids go to DIR/pids, the display to
@@ -11,7 +12,9 @@ DIR/prefix with the game's font replacements, DIR/prefix-plain without; every Wi
 run has DIR/tmp as its TMPDIR. `end` ends the prefixes'
 Wine servers and exactly the processes started, waits until they are gone, and removes DIR; where
 there was no X socket folder before the screen, the empty one Xvfb made goes too, unless a program
-around the run (the test command) looked first. `on` runs COMMAND on DIR's screen."""
+around the run (the test command) looked first. `on` runs COMMAND on DIR's screen. `serve` starts
+the page's own server (web/serve.py) on a free port for SITE and waits until it listens: its id goes
+to DIR/pids, its address to DIR/url."""
 import os
 import shutil
 import signal
@@ -75,8 +78,12 @@ def screen(folder, size="1024x768", wm=True):
             note.write("yes" if os.path.isdir(X11_DIR) else "no")
     pids = []
     read_end, write_end = os.pipe()
+    # -noreset: an X server resets whenever its last client leaves, and refuses connections meanwhile;
+    # the checks below come and go before openbox is connected, and a busy machine would have
+    # openbox's own connection land in such a reset ("Failed to open the display").
     with open(os.path.join(folder, "xvfb.log"), "wb") as out:
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24", "-nolisten", "tcp"],
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24", "-nolisten", "tcp",
+                                 "-noreset"],
                                 stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
                                 pass_fds=(write_end,), start_new_session=True)
     os.close(write_end)
@@ -169,6 +176,27 @@ def end_wine(folder):
         pass
 
 
+def serve(folder, site):
+    if os.path.exists(folder):
+        end(folder)  # a server left by a run that was stopped
+    os.makedirs(folder)
+    server_py = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "web", "serve.py")
+    read_end, write_end = os.pipe()
+    with open(os.path.join(folder, "serve.log"), "wb") as log:
+        server = subprocess.Popen([sys.executable, server_py, site, "0", "--say", "{}"], stdin=subprocess.DEVNULL,
+                                  stdout=write_end, stderr=log, start_new_session=True)
+    os.close(write_end)
+    save_pids(folder, [server.pid])
+    # It prints its address once it listens, and nothing more: the pipe's end stays open in it alone.
+    with os.fdopen(read_end, "rb") as out:
+        url = out.readline().decode().strip()
+    if not url:
+        raise Failure(f"the page's server gave no address; see {folder}/serve.log")
+    with open(os.path.join(folder, "url"), "w") as saved:
+        saved.write(url + "\n")
+    print(f"the page's server at {url} (pid {server.pid})")
+
+
 def on(folder, command):
     with open(os.path.join(folder, "display")) as saved:
         display = saved.read().strip()
@@ -225,6 +253,8 @@ def main(argv):
             screen(*argv[1:])
         elif len(argv) in (2, 3) and argv[0] == "wine":
             wine(*argv[1:])
+        elif len(argv) == 3 and argv[0] == "serve":
+            serve(*argv[1:])
         elif len(argv) >= 3 and argv[0] == "on":
             on(argv[1], argv[2:])
         elif len(argv) == 2 and argv[0] == "end":
@@ -234,8 +264,8 @@ def main(argv):
             return 2
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
-        if argv[0] in ("screen", "wine"):
-            for log in ("xvfb.log", "openbox.log"):
+        if argv[0] in ("screen", "wine", "serve"):
+            for log in ("xvfb.log", "openbox.log", "serve.log"):
                 try:
                     print(open(os.path.join(argv[1], log), errors="replace").read(), file=sys.stderr)
                 except OSError:

@@ -29,8 +29,11 @@ trap cleanup EXIT
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
+# -noreset: an X server resets whenever its last client leaves, and refuses connections meanwhile;
+# the checks that come and go before a window manager or the game is connected would make a
+# connection made then fail on a busy machine.
 start_screen() {
-    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local xvfb=$xvfb_pid
     pids+=("$xvfb")

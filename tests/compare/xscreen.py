@@ -49,9 +49,11 @@ class Screen:
     def start(self):
         read_end, write_end = os.pipe()
         log = open(os.path.join(self.work, "xvfb.log"), "w")
+        # -noreset: an X server resets whenever its last client leaves, and refuses connections
+        # meanwhile, which the checks that come and go before openbox is connected would cause.
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp"],
+             f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=log, stderr=log)
         os.close(write_end)
         self.processes.append(xvfb)
