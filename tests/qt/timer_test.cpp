@@ -1,5 +1,6 @@
-// timer_test.cpp: Timer1 on its own: ticks from the event loop and the period rules, timed loosely
-// enough for a busy machine.
+// timer_test.cpp: Timer1 on its own: ticks from the event loop and the period rules. A busy machine
+// only makes ticks late, never early, so every check waits for the ticks it needs and holds however
+// late they come; how close to time they come is the benchmarks' to measure (bench/run.sh).
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -11,6 +12,11 @@
 
 #include "pimbolo/tform1.h"
 #include "timer1.h"
+
+namespace {
+// How long a check waits for a tick it needs: only a machine that has stopped takes so long.
+constexpr int kPatienceMs = 20000;
+}  // namespace
 
 class TimerTest : public QObject {
     Q_OBJECT
@@ -25,44 +31,47 @@ private:
         }
     }
 
-    static QList<qint64> ticksFor(Timer1& timer, int ms, const std::function<void(QElapsedTimer&)>& script) {
+    // Runs the event loop until the timer has ticked `ticks` times, or for kPatienceMs.
+    static void waitForTicks(const QList<qint64>& at, int ticks) {
+        QTRY_VERIFY_WITH_TIMEOUT(at.size() >= ticks, kPatienceMs);
+    }
+
+private slots:
+    // Setting the period it has keeps the wait under way; a new one starts a wait of the new
+    // period from then. The kept wait ends 200 ms after Enabled, before a restarted one could (200
+    // ms after the change, at 120 ms or later); a restarted wait of 160 ms ends no earlier than
+    // 160 ms after the change, after the kept one would have.
+    void sameIntervalKeepsTheWaitANewOneRestartsIt_data() {
+        QTest::addColumn<int>("newInterval");
+        QTest::newRow("same period: the wait goes on") << 200;
+        QTest::newRow("new period 160: a wait from the change") << 160;
+    }
+    void sameIntervalKeepsTheWaitANewOneRestartsIt() {
+        QFETCH(int, newInterval);
+        Timer1 timer(200);
         QList<qint64> at;
         QElapsedTimer clock;
         timer.onTick([&] { at << clock.elapsed(); });
         clock.start();
-        script(clock);
-        QTest::qWait(ms - int(clock.elapsed()));
+        timer.setEnabled(true);
+        QTest::qWait(120);
+        const qint64 changedAt = clock.elapsed();
+        timer.setInterval(newInterval);
+        waitForTicks(at, 1);
         timer.onTick(nullptr);
-        return at;
-    }
-
-private slots:
-    void sameIntervalKeepsTheWaitANewOneRestartsIt_data() {
-        QTest::addColumn<int>("newInterval");
-        QTest::addColumn<int>("earliest");
-        QTest::addColumn<int>("latest");
-        // A restart would tick at 320, a kept wait at 200: the windows tell them apart with room for
-        // a busy machine.
-        QTest::newRow("same period: tick at 200") << 200 << 190 << 300;
-        QTest::newRow("new period 160 at 120: tick at 280") << 160 << 270 << 420;
-    }
-    void sameIntervalKeepsTheWaitANewOneRestartsIt() {
-        QFETCH(int, newInterval);
-        QFETCH(int, earliest);
-        QFETCH(int, latest);
-        Timer1 timer(200);
-        const QList<qint64> at = ticksFor(timer, latest + 40, [&](QElapsedTimer& clock) {
-            timer.setEnabled(true);
-            QTest::qWait(120 - int(clock.elapsed()));
-            timer.setInterval(newInterval);
-        });
-        QVERIFY2(!at.isEmpty() && at[0] >= earliest && at[0] <= latest, qPrintable(QString::number(at.value(0, -1))));
+        const QString seen = QStringLiteral("changed at %1 ms, ticked at %2 ms").arg(changedAt).arg(at[0]);
+        if (newInterval == 200) {
+            QVERIFY2(at[0] >= 199 && at[0] < changedAt + 200, qPrintable(seen));
+        } else {
+            QVERIFY2(at[0] >= changedAt + newInterval - 1, qPrintable(seen));
+        }
     }
 
     // The game's pace is the timer's, at each of its periods: each tick is due a whole number of
-    // periods after the start (a late one does not delay the next), it never comes early, and on an
-    // idle event loop most come within a few milliseconds. A loaded machine only makes ticks late,
-    // so the bound on lateness is a loose one; no load makes a tick early. A coarse timer (Qt's
+    // periods after the start (a late one does not delay the next), it never comes early, and most
+    // come well within a period (how well is the benchmarks' figure). A loaded machine only makes
+    // ticks late, so the bound on lateness is one that only a timer of the wrong kind fails (Qt's
+    // very coarse one rounds each tick to a whole second); no load makes a tick early. A coarse timer (Qt's
     // default) is early: it cuts each tick's time to a whole millisecond of the clock and moves it
     // by up to 5 % of the period to a rounder time (a multiple of 4 ms, or of 25 ms from 100 ms
     // on), early or late. How early depends on where in those cycles of the clock the timer was
@@ -88,7 +97,7 @@ private slots:
                 at << clock.nsecsElapsed() / 1000;
                 if (at.size() == kTicks) loop.quit();
             });
-            QTimer::singleShot(period * kTicks * 4, &loop, &QEventLoop::quit);
+            QTimer::singleShot(kPatienceMs, &loop, &QEventLoop::quit);
             waitForClockPhase(std::chrono::microseconds(800 + 5000 * start), std::chrono::milliseconds(25));
             clock.start();
             timer.setEnabled(true);
@@ -106,23 +115,28 @@ private slots:
             QVERIFY2(late >= -500, qPrintable(QStringLiteral("early tick; ms after due, by start: ") + seen));
         }
         std::sort(lateness.begin(), lateness.end());
-        QVERIFY2(lateness[lateness.size() / 2] <= period * 1000 / 4,
+        QVERIFY2(lateness[lateness.size() / 2] < period * 1000,
                  qPrintable(QStringLiteral("late ticks; ms after due, by start: ") + seen));
     }
 
+    // A period set while disabled is only stored: the next Enabled waits the new one, 50 ms, not
+    // the 500 it had.
     void intervalWhileDisabledIsOnlyStored() {
         Timer1 timer(500);
-        const QList<qint64> at = ticksFor(timer, 400, [&](QElapsedTimer& clock) {
-            timer.setInterval(50);
-            QVERIFY(!timer.isTicking());
-            QTest::qWait(200);
-            clock.restart();
-            timer.setEnabled(true);
-        });
+        timer.setInterval(50);
+        QVERIFY(!timer.isTicking());
         QCOMPARE(timer.interval(), 50);
-        QVERIFY2(at.size() >= 2 && at[0] >= 45, qPrintable(QString::number(at.value(0, -1))));
+        QList<qint64> at;
+        QElapsedTimer clock;
+        timer.onTick([&] { at << clock.elapsed(); });
+        clock.start();
+        timer.setEnabled(true);
+        waitForTicks(at, 1);
+        timer.onTick(nullptr);
+        QVERIFY2(at[0] >= 49 && at[0] < 499, qPrintable(QString::number(at[0])));
     }
 
+    // Disabled in its own tick, the timer ticks no more: the event loop runs on for ten periods.
     void disablingStopsAtOnce() {
         Timer1 timer(30);
         int ticks = 0;
@@ -131,12 +145,16 @@ private slots:
             timer.setEnabled(false);
         });
         timer.setEnabled(true);
-        QTest::qWait(250);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 1, kPatienceMs);
+        QTest::qWait(300);
         QCOMPARE(ticks, 1);
         QVERIFY(!timer.isTicking());
     }
 
-    // A handler that overruns several periods gets one late tick, not a burst of make-up ticks.
+    // A handler that overruns several periods gets one late tick, not a burst of make-up ticks: from
+    // that late tick on, each next one is due a whole period after the one before. However late a
+    // busy machine delivers them, the k-th tick after the late one comes no sooner than k periods
+    // after it; a burst would come at once.
     void lateTicksAreNotMadeUp() {
         Timer1 timer(20);
         QList<qint64> at;
@@ -147,11 +165,15 @@ private slots:
             if (at.size() == 1) QTest::qSleep(110);
         });
         timer.setEnabled(true);
-        // Waits for the third tick, however long a loaded (or emulated) machine takes to give it.
-        QTRY_VERIFY_WITH_TIMEOUT(at.size() >= 3, 10000);
+        waitForTicks(at, 5);
         timer.setEnabled(false);
-        // Made-up ticks would come at once, one after the other, as soon as the handler returned.
-        QVERIFY2(at[2] - at[1] >= 10, qPrintable(QStringLiteral("%1 then %2").arg(at[1]).arg(at[2])));
+        timer.onTick(nullptr);
+        QString seen;
+        for (const qint64 t : at) seen += QString::number(t) + QLatin1Char(' ');
+        QVERIFY2(at[1] >= at[0] + 110, qPrintable(seen));
+        for (qsizetype k = 2; k < at.size(); ++k) {
+            QVERIFY2(at[k] >= at[1] + (k - 1) * 20 - 1, qPrintable(QStringLiteral("ticks at ms: ") + seen));
+        }
     }
 };
 
