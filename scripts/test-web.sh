@@ -19,14 +19,15 @@ echo "== the rules' tests as WebAssembly under node"
 /usr/bin/python3 -B scripts/junit.py --ctest web -LE browser || status=1
 
 echo "== the page in headless Chromium and Firefox"
-export PIMBOLO_SITE=$PWD/build/web/site PIMBOLO_FACTS=$PWD/build/web/web/generated/facts.json
 report=build/web/page-junit.xml readable_log=build/web/browser-tests.log
 rm -f "$report"
-# Node's TAP to a log for a person to read, and a JUnit report for the counts, written by the tests'
-# own reporter (node's has one only from 20.10); a test that is skipped is one a browser lacks the
-# means for. The summary names each failed test with the start of its error; the log has the rest.
-node --test --test-concurrency=1 --test-reporter=tap --test-reporter-destination="$readable_log" \
-    --test-reporter="file://$PWD/tests/web/junit-reporter.mjs" --test-reporter-destination="$report" \
-    tests/web/*.test.mjs || status=1
+# Through ctest, which starts the page's server (a fixture) before the tests and ends it after them.
+# Node's TAP goes to a log for a person to read, and a JUnit report for the counts; a test that is
+# skipped is one a browser lacks the means for. The summary names each failed test with the start
+# of its error; the log has the rest.
+if ! ctest --preset web -L browser >build/web/browser-ctest.log 2>&1; then
+    status=1
+    [ -s "$report" ] || { echo "FAIL: the page's tests did not run; ctest's output:" >&2; tail -n 40 build/web/browser-ctest.log >&2; }
+fi
 /usr/bin/python3 -B scripts/junit.py --what "the page's tests (see $readable_log)" "$report" || status=1
 exit "$status"

@@ -1,7 +1,7 @@
 // harness.mjs: what the page's tests and benchmarks share: the site served on 127.0.0.1, a fresh
 // headless browser, and the layout facts read from the page's own build.
 import {spawn} from 'node:child_process';
-import {mkdtempSync, rmSync} from 'node:fs';
+import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -29,6 +29,15 @@ export function serve(dir = site, env = {}) {
             });
         });
     });
+}
+
+// The plain server that the tests share: the run's own (its address in $PIMBOLO_SERVER/url, where
+// CTest's fixture started it), or one of this process's where there is none; stop() ends only a
+// server of this process's.
+export async function sharedServer() {
+    if (!process.env.PIMBOLO_SERVER) return serve();
+    const url = readFileSync(path.join(process.env.PIMBOLO_SERVER, 'url'), 'utf8').trim();
+    return {url, stop: async () => {}};
 }
 
 // Debian's browsers, unless a setting names others.

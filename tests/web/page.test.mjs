@@ -5,7 +5,7 @@ import {readFileSync} from 'node:fs';
 import path from 'node:path';
 import {after, before, describe, it} from 'node:test';
 import {pixelOf, readKeys, readPointer, states} from '../cases/cases.mjs';
-import {browserFor, closeBrowsers, facts, generated, openGame, root, serve} from './harness.mjs';
+import {browserFor, closeBrowsers, facts, generated, openGame, root, serve, sharedServer} from './harness.mjs';
 import './hosting.mjs';  // the page on a host: deploys, headers, failures to start
 import './view.mjs';  // the window as the view changes after load
 
@@ -16,7 +16,7 @@ const part = (role, ball = 0) => facts.parts.find((p) => p.role === role && p.ba
 const boxTitle = facts.title.first + facts.title.rest.toLowerCase();
 
 let server;
-before(async () => { server = await serve(); });
+before(async () => { server = await sharedServer(); });
 after(async () => { await server.stop(); await closeBrowsers(); });
 
 // Where a part is now, relative to the window, in CSS pixels.
