@@ -50,17 +50,33 @@ floor_bar_shown() {
     [ -n "$OX" ] && [ "$(screen_pixel $(on_screen $(middle FLOOR_BAR)))" = "#FF0000" ]
 }
 
+# The game's own window, mapped and viewable: the one named Pimbolo that process $GAME made. By name
+# alone, a game started just after another one ended could be given the last one's window, which
+# the X server takes down only once it has seen that program's connection close.
+game_window() {
+    local wid
+    for wid in $(xdotool search --all --pid "$GAME" --name '^Pimbolo' 2>/dev/null); do
+        if xwininfo -id "$wid" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+            echo "$wid"
+            return 0
+        fi
+    done
+    return 1
+}
+
 # Starts the game at $scale and sets GAME, WID and the client area's screen origin OX, OY.
 start_game() {
     QT_SCALE_FACTOR=$scale "${emulator[@]}" "$game" >"$work/game.log" 2>&1 &
     GAME=$!
     pids+=("$GAME")
-    WID=$(wait_window '^Pimbolo' 20) || { cat "$work/game.log" >&2; fail "no window appeared"; }
+    wait_for 20 game_window >/dev/null || { cat "$work/game.log" >&2; fail "no window appeared"; }
+    WID=$(game_window)
     window_up "$WID"
     wait_for 20 floor_bar_shown || { cat "$work/game.log" >&2; fail "the window shows no floor bar where the layout has it"; }
 }
 
 game_ended() { ! kill -0 "$GAME" 2>/dev/null; }
+window_gone() { ! xwininfo -id "$1" >/dev/null 2>&1; }
 # Waits for the game to end after WHAT and checks that it ended well.
 expect_exit_0() {
     local status=0
@@ -68,5 +84,7 @@ expect_exit_0() {
     kill -0 "$GAME" 2>/dev/null && { cat "$work/game.log" >&2; fail "$1: the game did not end (its window $WID, $(xprop -id "$WID" WM_STATE 2>&1 | grep -o "state: [A-Za-z]*"); the active window $(xdotool getactivewindow 2>&1))"; }
     wait "$GAME" || status=$?
     [ "$status" -eq 0 ] || { cat "$work/game.log" >&2; fail "$1: exit status $status"; }
+    # Gone from the screen too, once the X server has seen the program's connection close.
+    wait_for 10 window_gone "$WID" || fail "$1: the game ended, but its window $WID stays on the screen"
     echo "ok: $1 ended the game"
 }
