@@ -137,8 +137,8 @@ def wine(folder, size="1600x1200"):
     plain, full = (os.path.join(folder, name) for name in reversed(PREFIXES))
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine-prefix.sh")
     for prefix, extra in ((plain, ["--plain"]), (full, [])):
-        if prefix == full:
-            subprocess.run(["cp", "-a", plain, full], check=True)
+        if prefix == full and subprocess.run(["cp", "-a", plain, full]).returncode != 0:
+            raise Failure(f"the Wine prefix {plain} could not be copied to {full}")
         result = subprocess.run(["bash", script, *extra], env=dict(env, WINEPREFIX=prefix),
                                 stdin=subprocess.DEVNULL)
         if result.returncode != 0:
