@@ -346,7 +346,7 @@ named_by_content() {
     done < <(cd "$1" && find . -type f -printf '%P\n')
 }
 check "the site's files carry their content's hash in their names" named_by_content "$site"
-check "the site's worker names version $version" grep -q "^const kVersion = '$version-" "$site/sw.js"
+check "the site's worker names version $version" grep -Eq "^const kVersion ?= ?[\"']$version-" "$site/sw.js"
 if [ ! -d tests/web/node_modules/puppeteer-core ]; then
     (cd tests/web && npm ci --no-audit --no-fund --no-progress --loglevel=error >"$check/npm.log" 2>&1) ||
         { cat "$check/npm.log" >&2; bad "npm ci in tests/web"; finish; }

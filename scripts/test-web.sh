@@ -19,7 +19,7 @@ echo "== the rules' tests as WebAssembly under node"
 /usr/bin/python3 -B scripts/junit.py --ctest web -LE browser || status=1
 
 echo "== the page in headless Chromium and Firefox"
-export PIMBOLO_SITE=$PWD/build/web/site PIMBOLO_FACTS=$PWD/build/web/web/generated/facts.json
+export PIMBOLO_SITE=$PWD/build/web/site PIMBOLO_FACTS=$PWD/build/web/facts.json
 report=build/web/page-junit.xml readable_log=build/web/browser-tests.log
 rm -f "$report"
 # Node's TAP to a log for a person to read, and a JUnit report for the counts, written by the tests'
