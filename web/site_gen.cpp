@@ -129,16 +129,14 @@ std::string facts(std::string_view moduleFile) {
             << ", \"stretch\": " << flag(p.stretch) << ", \"wordWrap\": " << flag(p.wordWrap) << "}";
         separator = ",\n";
     }
-    // The stored pictures, each once, in the table's order, then the icon; and the see-through ones.
-    std::set<std::string_view> listed;
-    out << "\n  ],\n  \"pictures\": [";
-    separator = "";
+    // The stored pictures, each once: the window's icon, then the parts' in the table's order; and
+    // the ones drawn see-through.
+    std::set<std::string_view> listed{lay::kForm1.icon};
+    out << "\n  ],\n  \"pictures\": [" << json(lay::kForm1.icon);
     for (const lay::Part& p : lay::kParts) {
-        if (p.picture.empty() || !listed.insert(p.picture).second) continue;
-        out << separator << json(p.picture);
-        separator = ", ";
+        if (!p.picture.empty() && listed.insert(p.picture).second) out << ", " << json(p.picture);
     }
-    out << separator << json(lay::kForm1.icon) << "],\n  \"seeThroughPictures\": [";
+    out << "],\n  \"seeThroughPictures\": [";
     list(out, lay::kSeeThroughPictures, [&](std::string_view picture) { out << json(picture); });
     out << "],\n  \"instructions\": " << shown(pimbolo::kInstructions)
         << ",\n  \"idleBallWarning\": " << shown(pimbolo::kIdleBallWarning)

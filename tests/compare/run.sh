@@ -12,7 +12,7 @@ mkdir -p "$out"
 
 echo "== building the Qt program, Pimbolo.exe and the page"
 build() { /usr/bin/python3 -B scripts/build.py "$1" --log "$out/$1-build.log" "${@:2}"; }
-build release --target pimbolo --target pimbolo_facts -DBUILD_TESTING=ON
+build release --target pimbolo -DBUILD_TESTING=ON  # and the game's facts, written as it is configured
 build mingw --target Pimbolo
 build web --target pimbolo_site
 
