@@ -7,8 +7,8 @@
 # texts configures the build again.
 #
 # site_gen is built with the build's own compiler and run where the build can run what it builds
-# (natively, or as WebAssembly under node); the Windows build runs nothing it builds, so it builds
-# site_gen with this machine's own C++ compiler.
+# (natively, or as WebAssembly under node); a build for another system (Windows, another processor)
+# runs nothing it builds, so it builds site_gen with this machine's own C++ compiler.
 set(PIMBOLO_FACTS ${CMAKE_BINARY_DIR}/facts.json)
 set(_facts_dir ${CMAKE_BINARY_DIR}/facts)
 set(_facts_sources web/site_gen.cpp core/src/app_title.cpp core/src/display_text.cpp core/src/texts.cpp)
