@@ -75,7 +75,7 @@ echo "ok: apt-get resolves its dependencies; it would install $(grep -c '^Inst '
 # The unpacked program, on Qt from this system, opens its window with the game's caption on a
 # virtual screen.
 runs_here "$game" || exit 1
-caption=$(/usr/bin/python3 -B scripts/caption.py)
+caption=$(/usr/bin/python3 -B scripts/caption.py "$build/facts.json")
 start_screen
 "${emulator[@]}" "$game" >"$work/game.log" 2>&1 &
 pids+=($!)

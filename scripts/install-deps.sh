@@ -25,7 +25,7 @@ screen=(xvfb xauth xdotool openbox imagemagick x11-utils)
 checks=(googletest libgtest-dev desktop-file-utils appstream lintian)
 bench=(libbenchmark-dev valgrind strace)
 wine=(wine wine64 xvfb xauth fonts-ipafont-gothic)
-mingw=(g++-mingw-w64-x86-64-posix mingw-w64-tools)
+mingw=(cmake make g++ g++-mingw-w64-x86-64-posix mingw-w64-tools)  # g++: the build's facts are written by a program of this machine's
 page=(cmake make emscripten node-terser python3 python3-fonttools python3-brotli python3-pil fonts-ipafont-gothic)
 # Chromium's own sandbox helper: where user namespaces are not to be had (a container or a chroot),
 # a user who is not root gets "No usable sandbox!" without it.

@@ -204,8 +204,8 @@ done
 echo "== the Windows zip, unpacked into a folder with a space and Japanese letters in its name"
 start_screen 1024x768
 bash scripts/wine-prefix.sh >"$check/wine-prefix.log" 2>&1 || { cat "$check/wine-prefix.log" >&2; bad "no Wine prefix"; finish; }
-# The window's title, as the layout table has it.
-caption=$(/usr/bin/python3 -B scripts/caption.py)
+# The window's title, as the first release build's facts give it.
+caption=$(/usr/bin/python3 -B scripts/caption.py "$check/a/work/src/build/release/facts.json")
 # Wine names Unix files in the locale's charset, so the folder's Japanese letters reach it only
 # through a UTF-8 locale, whatever the caller's (on Windows itself names are UTF-16 in any locale).
 export LC_ALL=C.UTF-8
@@ -346,7 +346,7 @@ named_by_content() {
     done < <(cd "$1" && find . -type f -printf '%P\n')
 }
 check "the site's files carry their content's hash in their names" named_by_content "$site"
-check "the site's worker names version $version" grep -q "^const kVersion = '$version-" "$site/sw.js"
+check "the site's worker names version $version" grep -Eq "^const kVersion ?= ?[\"']$version-" "$site/sw.js"
 if [ ! -d tests/web/node_modules/puppeteer-core ]; then
     (cd tests/web && npm ci --no-audit --no-fund --no-progress --loglevel=error >"$check/npm.log" 2>&1) ||
         { cat "$check/npm.log" >&2; bad "npm ci in tests/web"; finish; }

@@ -36,7 +36,7 @@ def arguments():
     parser.add_argument("--qt", required=True, help="the Qt program")
     parser.add_argument("--exe", required=True, help="Pimbolo.exe")
     parser.add_argument("--site", required=True, help="the page's site folder")
-    parser.add_argument("--facts", required=True, help="the layout_facts program")
+    parser.add_argument("--facts", required=True, help="the game's facts (facts.json, as the build writes it)")
     parser.add_argument("--puppeteer", required=True, help="a folder whose node_modules has puppeteer-core")
     parser.add_argument("--out", required=True, help="where the pictures go")
     parser.add_argument("--only", default=",".join(FRONTS), help="the front ends to play (all three unless told)")

@@ -1,22 +1,25 @@
 # picture.py: what a client area shows, read from its pixels alone: where each ball is and whether it
 # is drawn whole, the floor bar, the window's background, and where the texts' ink lies.
+import json
 import os
 import re
-import subprocess
 
 from PIL import Image, ImageChops
 
 
 class Layout:
-    """The window's parts as the layout table places them, as the layout's facts print them."""
+    """The window's parts as the layout table places them, as the game's facts give them: each part
+    as (left, top, width, height) in client pixels, by its role's name in capitals (FLOOR_BAR, the
+    balls as BALL1 to BALL9)."""
 
-    def __init__(self, facts_program):
-        text = subprocess.run([facts_program], capture_output=True, text=True, check=True).stdout
+    def __init__(self, facts_file):
+        with open(facts_file, encoding="utf-8") as read:
+            facts = json.load(read)
         self.parts = {}
-        for name, value in re.findall(r"^(\w+)=(.*)$", text, re.M):
-            numbers = tuple(int(n) for n in value.strip("()").split())
-            self.parts[name] = numbers if len(numbers) > 1 else numbers[0]
-        self.size = (self.parts.pop("FORM_WIDTH"), self.parts.pop("FORM_HEIGHT"))
+        for part in facts["parts"]:
+            name = re.sub("(?<=.)([A-Z])", r"_\1", part["role"]).upper() + (str(part["ball"]) if part["ball"] else "")
+            self.parts[name] = (part["left"], part["top"], part["width"], part["height"])
+        self.size = (facts["form"]["width"], facts["form"]["height"])
         self.balls = [self.parts[f"BALL{n}"] for n in range(1, 10)]
         self.floor = self.parts["FLOOR_BAR"]
 

@@ -2,7 +2,8 @@
 # with its window manager (the fixture in $PIMBOLO_SCREEN, scripts/fixture.py); run by hand, on a
 # private one of the size given as $screen_size (1024x768 unless set). It gives the tests their
 # common steps: start_game, expect_exit_0, wait_for, window_look and fail. The game runs at $scale
-# (1 unless set). The window's places come from the layout, printed by the program $layout_facts.
+# (1 unless set). The window's places come from the layout, as the game's facts ($facts, the build's
+# facts.json) give them.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/screen.sh"
 # A cross build's programs run through its emulator, "${emulator[@]}".
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/emulator.sh"
@@ -22,8 +23,16 @@ scale=${scale:-1}
 
 # FORM_WIDTH and FORM_HEIGHT, and each part as NAME=(left top width height): BALL1 to BALL9,
 # FLOOR_BAR, COUNT_LABEL, INSTRUCTIONS_LABEL, START_BUTTON, END_BUTTON.
-runs_here "$game" && runs_here "$layout_facts" || exit 1
-layout=$("${emulator[@]}" "$layout_facts") || fail "the layout's facts could not be read from $layout_facts"
+runs_here "$game" || exit 1
+layout=$(/usr/bin/python3 -c '
+import json, re, sys
+facts = json.load(open(sys.argv[1], encoding="utf-8"))
+print("FORM_WIDTH=%d" % facts["form"]["width"])
+print("FORM_HEIGHT=%d" % facts["form"]["height"])
+for part in facts["parts"]:  # FloorBar as FLOOR_BAR, ball 1 as BALL1
+    name = re.sub("(?<=.)([A-Z])", r"_\1", part["role"]).upper() + (str(part["ball"]) if part["ball"] else "")
+    print("%s=(%d %d %d %d)" % (name, part["left"], part["top"], part["width"], part["height"]))
+' "$facts") || fail "the layout's facts could not be read from $facts"
 eval "$layout"
 # The middle of a part, as X Y in client pixels.
 middle() { local -n part=$1; echo $((part[0] + part[2] / 2)) $((part[1] + part[3] / 2)); }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # play_e2e.sh: plays the real program on its own virtual screen with a window manager, as a player
 # would: Start, click a ball, see it rise, End; and the close button while idle and while running.
-# Usage: play_e2e.sh PATH/TO/pimbolo PATH/TO/layout_facts
+# Usage: play_e2e.sh PATH/TO/pimbolo PATH/TO/facts.json
 set -euo pipefail
-game=$1 layout_facts=$2
+game=$1 facts=$2
 source "$(dirname "$0")/game_screen.sh"
 
 click() { xdotool mousemove --sync $((OX + $1)) $((OY + $2)) click 1; }

@@ -5,9 +5,9 @@
 # keypad Enter closes the box, Return on the window after it does nothing, Tab reaches End and
 # keypad Enter presses it. At scale 2 a click lands on a ball exactly where it is drawn: on its
 # last or first drawn device column it launches the ball, one device pixel beside it it does not.
-# Usage: scaled_e2e.sh PATH/TO/pimbolo PATH/TO/layout_facts
+# Usage: scaled_e2e.sh PATH/TO/pimbolo PATH/TO/facts.json
 set -euo pipefail
-game=$1 layout_facts=$2
+game=$1 facts=$2
 width=1366 height=768 screen_size=1366x768 scale=1.75
 source "$(dirname "$0")/game_screen.sh"
 

@@ -127,10 +127,10 @@ export async function openGame(browser, url, {beforeLoad, ownProfile = false, vi
     return {page, errors};
 }
 
-// What the page must show, as the build's generator read it from the layout table and the rules;
-// beside it the build's other generated lists.
-const factsFile = process.env.PIMBOLO_FACTS || path.join(root, 'build/web/web/generated/facts.json');
-export const generated = path.dirname(factsFile);
+// What the page must show: the game's facts, as the build's site_gen wrote them from the layout table
+// and the rules (facts.json, which the page is rendered from); beside the site the build's own work.
+const factsFile = process.env.PIMBOLO_FACTS || path.join(path.dirname(site), 'facts.json');
+export const generated = path.join(path.dirname(site), 'web/generated');
 // The site as the build puts it together, each file under its own name, before site.py publish
 // names them by their content.
 export const stage = path.join(generated, 'stage');

@@ -45,8 +45,7 @@ async function plays(page) {
 // published as the build does it: every file named by its content, and a worker listing them.
 const scratch = mkdtempSync(path.join(tmpdir(), 'pimbolo-hosting-'));
 function publish(staged, dir) {
-    const made = spawn('python3', [path.join(root, 'web/site.py'), 'publish', staged, path.join(generated, 'sw.js'),
-        path.join(generated, 'pictures.txt'), dir], {stdio: 'inherit'});
+    const made = spawn('python3', ['-B', path.join(root, 'web/site.py'), 'publish', staged, dir], {stdio: 'inherit'});
     return new Promise((resolve, reject) => made.once('exit', (code) => (code === 0 ? resolve(dir) : reject(new Error('site.py publish failed')))));
 }
 function version(name) {
@@ -59,7 +58,7 @@ function version(name) {
     for (const file of ['pimbolo.js', 'boot.js', 'pimbolo.css']) appendFileSync(path.join(staged, file), `\n/* build ${name} */\n`);
     return publish(staged, path.join(scratch, 'version-' + name));
 }
-const cacheName = (dir) => readFileSync(path.join(dir, 'sw.js'), 'utf8').match(/kVersion = '([0-9a-f.-]+)'/)[1];
+const cacheName = (dir) => readFileSync(path.join(dir, 'sw.js'), 'utf8').match(/kVersion\s*=\s*["']([0-9a-f.-]+)["']/)[1];
 // The site's files, as a deploy copies them: the folders whole, the worker among the files.
 const entries = (dir) => readdirSync(dir);
 // A file of a published site by the name it has in the stage: pimbolo.wasm as pimbolo.1a2b3c4d.wasm.
@@ -390,7 +389,9 @@ function body(url) {
         request.once('error', reject);
     });
 }
-const listedCount = readFileSync(path.join(site, 'sw.js'), 'utf8').match(/^'\.\//gm).length + 1;  // and the page as index.html
+// The files the worker lists (its kFiles, as terser wrote the object: every key and value quoted).
+const listed = (dir) => Object.keys(JSON.parse(readFileSync(path.join(dir, 'sw.js'), 'utf8').match(/kFiles\s*=\s*(\{[^}]*\})/)[1]));
+const listedCount = listed(site).length + 1;  // and the page as index.html
 
 for (const browserName of ['chromium', 'firefox']) describe(`the page on any host in ${browserName}`, () => {
     let browser;
