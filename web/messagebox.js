@@ -19,18 +19,30 @@ mergeInto(LibraryManager.library, {
                     return;
                 }
                 if (event.key !== 'Enter' && event.key !== 'Escape') return;
+                // The key that closes the box is the box's alone: the game goes on as the box
+                // closes, and the window behind it must not take the same press as its own.
                 event.preventDefault();
+                event.stopPropagation();
                 box.close();
             };
             const keepFocus = function(event) {
                 if (event.target !== ok) event.preventDefault();
             };
             return new Promise(function(resolve) {
-                box.addEventListener('close', function() {
+                // The game goes on the moment the box is closed, whichever way (Enter or Escape, OK,
+                // the browser's own close request), before any other event of the page: the box
+                // closes by dropping its open attribute, and the observer is told in the same task.
+                // The dialog's close event would come only with the next frame in some browsers,
+                // and until then the window would take clicks and keys while the game still waited
+                // in the box.
+                const closed = new MutationObserver(function() {
+                    if (box.open) return;
+                    closed.disconnect();
                     document.removeEventListener('keydown', onKey, true);
                     document.removeEventListener('mousedown', keepFocus, true);
                     resolve();
-                }, {once: true});
+                });
+                closed.observe(box, {attributes: true, attributeFilter: ['open']});
                 document.addEventListener('keydown', onKey, true);
                 document.addEventListener('mousedown', keepFocus, true);
                 box.showModal();

@@ -11,8 +11,14 @@ const placed = (page, id) => page.evaluate((id) => {
     return {left: r.left, top: r.top, width: r.width, height: r.height, viewWidth: view.clientWidth, viewHeight: view.clientHeight,
         scrolls: view.scrollWidth > innerWidth || view.scrollHeight > innerHeight};
 }, id);
-const changed = (page, ratio, width) =>
-    page.waitForFunction((ratio, width) => devicePixelRatio === ratio && innerWidth === width, {polling: 50}, ratio, width);
+// The view has changed once the page reads its new size and ratio, and the page has seen it once the
+// browser has drawn a frame since: the view's events (a resize, a change of the ratio's media query)
+// are sent in the frame's own update, before its animation callbacks, and the browser may send them
+// only then, after the new size can be read. What that frame shows is what a player sees first.
+const changed = async (page, ratio, width) => {
+    await page.waitForFunction((ratio, width) => devicePixelRatio === ratio && innerWidth === width, {polling: 50}, ratio, width);
+    await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => drawn())));
+};
 
 // Views one after another, each given after the page is up. pixels: device pixels for each of the
 // window's pixels; margin: the window's distance from the view's left and top edges, where fixed.
