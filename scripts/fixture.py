@@ -8,13 +8,14 @@ FIXTURES_CLEANUP).
 the screen and answers, and leaves both running: their ids go to DIR/pids, the display to
 DIR/display (":N"), where the tests read it. `wine` starts a bare Xvfb (the Windows program's tests
 run with no window manager) and makes two Wine prefixes on it with scripts/wine-prefix.sh:
-DIR/prefix with the game's font replacements, DIR/prefix-plain without; every Wine process of the
-run has DIR/tmp as its TMPDIR. `end` ends the prefixes'
+DIR/prefix with the game's font replacements, DIR/prefix-plain without, and starts each prefix's
+Wine server, kept until `end`; every Wine process of the run has DIR/tmp as its TMPDIR. `end` ends the prefixes'
 Wine servers and exactly the processes started, waits until they are gone, and removes DIR; where
 there was no X socket folder before the screen, the empty one Xvfb made goes too, unless a program
 around the run (the test command) looked first. `on` runs COMMAND on DIR's screen. `serve` starts
 the page's own server (web/serve.py) on a free port for SITE and waits until it listens: its id goes
 to DIR/pids, its address to DIR/url."""
+import glob
 import os
 import shutil
 import signal
@@ -143,17 +144,46 @@ def wine(folder, size="1600x1200"):
                                 stdin=subprocess.DEVNULL)
         if result.returncode != 0:
             raise Failure(f"no Wine prefix in {prefix}")
-    print(f"the Wine prefixes {full} and {plain}")
+    # A Wine server of its own for each prefix, kept for the whole run (persistent: it never ends by
+    # itself). Otherwise the tests' first program starts one, and Debian's ends it the moment its
+    # last program leaves: a test starting just then reaches it on its way out ("recvmsg:
+    # Connection reset by peer").
+    pids = read_pids(folder)
+    for prefix in (full, plain):
+        name = os.path.basename(prefix)
+        server = start(["wineserver", "--foreground", "--persistent"], os.path.join(folder, f"wineserver-{name}.log"),
+                       dict(env, WINEPREFIX=prefix))
+        pids.append(server.pid)
+        save_pids(folder, pids)
+        wait_until(lambda: any(os.path.exists(os.path.join(d, "socket")) for d in server_sockets(folder, prefix)),
+                   f"the Wine server of {prefix} listening", alive=lambda: server.poll() is None)
+        # The prefix's session (its services and desktop) is started here, to live as long as the
+        # server: started by a test's program, it would hold that test's output open, and CTest
+        # would wait for it to the test's time-out.
+        with open(os.path.join(folder, f"session-{name}.log"), "wb") as log:
+            if subprocess.run(["wineboot"], env=dict(env, WINEPREFIX=prefix), stdin=subprocess.DEVNULL, stdout=log,
+                              stderr=subprocess.STDOUT).returncode != 0:
+                raise Failure(f"the Wine session of {prefix} did not start; see {log.name}")
+    print(f"the Wine prefixes {full} and {plain}, each with its server (pids {' '.join(map(str, pids[1:]))})")
 
 
 def server_dirs():
     return [f"/tmp/.wine-{os.getuid()}"]
 
 
+def server_sockets(folder, prefix):
+    """The folders where the server of PREFIX keeps its socket, named by the prefix's device and
+    inode: in a folder of its own under the run's TMPDIR (Debian's Wine, which notes that folder's
+    name in PREFIX/wineserver), or under /tmp/.wine-UID (upstream's)."""
+    info = os.stat(prefix)
+    name = f"server-{info.st_dev:x}-{info.st_ino:x}"
+    return glob.glob(os.path.join(glob.escape(os.path.join(folder, "tmp")), "*", name)) + \
+        [os.path.join(d, name) for d in server_dirs()]
+
+
 def end_wine(folder):
-    """Each prefix's Wine server, ended and waited for, and the folder of its socket removed: Debian's
-    Wine keeps it under $TMPDIR, which is DIR/tmp for every Wine process of the run; upstream's in
-    /tmp/.wine-UID, named by the prefix's device and inode."""
+    """Each prefix's Wine server, ended and waited for, and the folder of its socket removed (DIR/tmp
+    is the TMPDIR of every Wine process of the run)."""
     for name in PREFIXES:
         prefix = os.path.join(folder, name)
         if not os.path.isdir(prefix):
@@ -162,9 +192,8 @@ def end_wine(folder):
         for flag in ("-k", "-w"):
             subprocess.run(["wineserver", flag], env=env, stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        info = os.stat(prefix)
-        for server_dir in server_dirs():
-            shutil.rmtree(os.path.join(server_dir, f"server-{info.st_dev:x}-{info.st_ino:x}"), ignore_errors=True)
+        for server_dir in server_sockets(folder, prefix):
+            shutil.rmtree(server_dir, ignore_errors=True)
     try:
         with open(os.path.join(folder, "wine-dirs-made")) as made:
             for server_dir in made.read().split("\n"):
@@ -205,6 +234,14 @@ def on(folder, command):
     os.execvpe(command[0], command, env)
 
 
+def read_pids(folder):
+    try:
+        with open(os.path.join(folder, "pids")) as saved:
+            return [int(p) for p in saved.read().split()]
+    except OSError:
+        return []
+
+
 def save_pids(folder, pids):
     with open(os.path.join(folder, "pids"), "w") as out:
         out.write(" ".join(map(str, pids)) + "\n")
@@ -225,12 +262,8 @@ def gone(pid):
 
 def end(folder):
     end_wine(folder)
-    try:
-        with open(os.path.join(folder, "pids")) as saved:
-            pids = [int(p) for p in saved.read().split()]
-    except OSError:
-        pids = []
-    for pid in reversed(pids):  # the window manager first, then its screen
+    pids = read_pids(folder)
+    for pid in reversed(pids):  # the Wine servers or the window manager first, then their screen
         try:
             os.kill(pid, signal.SIGTERM)
         except ProcessLookupError:
