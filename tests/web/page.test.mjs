@@ -95,6 +95,25 @@ async function waitForBox(page, timeout = 20000) {
     });
 }
 
+// Closes the open box with KEY, as the player does, and returns what the page shows the moment the
+// box has taken the key: Label1, and whether a box is open again and with what text. The game goes
+// on as its box closes, before anything else of the page runs, so the key's next listener (this
+// one, added after the box's own) already finds the tick that opened the box gone on: its count
+// written, or its next box open.
+async function closeBoxWith(page, key) {
+    await page.evaluate(() => {
+        const box = document.getElementById('box');
+        window.afterBox = new Promise((seen) => {
+            document.addEventListener('keydown', () => {
+                seen({label: document.getElementById('Label1').textContent, open: box.open,
+                      text: box.querySelector('.text').textContent});
+            }, {capture: true, once: true});
+        });
+    });
+    await page.keyboard.press(key);
+    return page.evaluate(() => window.afterBox);
+}
+
 // A watch on the page's timeouts, added before its own scripts: window.armedTimeouts holds those
 // armed and neither run nor cleared yet. Only the game's timer arms any, one at a time while it
 // runs (or a message to itself, for a wait under a millisecond), so none armed means it stopped.
@@ -327,9 +346,9 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         const box = await waitForBox(page, 5000);
         sameText(box.text, facts.idleBallWarning, 'warning');
         sameText(box.caption, boxTitle, 'box caption');
-        await page.keyboard.press('Escape');
-        await page.waitForFunction(() => !document.getElementById('box').open);
-        sameText(await label1(page), facts.countTexts[21], 'Label1');
+        const after = await closeBoxWith(page, 'Escape');
+        assert.equal(after.open, false, 'closed');
+        sameText(after.label, facts.countTexts[21], 'Label1 as the box closes');
         assert.equal(await enabled(page, part('StartButton').name), true);
         assert.deepEqual(errors, []);
         await page.close();
@@ -362,12 +381,15 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         }, facts.parts.filter((p) => p.role === 'Ball'));
         const first = await waitForBox(page, 5000);
         sameText(first.text, facts.idleBallWarning, 'first the warning');
-        await page.keyboard.press('Enter');  // the tick goes on, to the verdict's box
+        // The tick goes on as the warning closes, to the verdict's box.
+        const between = await closeBoxWith(page, 'Enter');
+        assert.equal(between.open, true, 'the verdict open as the warning closes');
+        sameText(between.text, facts.verdicts[21], 'then the verdict');
         const second = await waitForBox(page, 5000);
         sameText(second.text, facts.verdicts[21], 'then the verdict');
-        await page.keyboard.press('Enter');
-        await page.waitForFunction(() => !document.getElementById('box').open);
-        sameText(await label1(page), facts.countTexts[21], 'Label1');
+        const after = await closeBoxWith(page, 'Enter');
+        assert.equal(after.open, false, 'closed');
+        sameText(after.label, facts.countTexts[21], 'Label1 as the verdict closes');
         assert.equal(await enabled(page, part('StartButton').name), true);
         assert.deepEqual(errors, []);
         await page.close();
