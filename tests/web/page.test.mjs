@@ -426,7 +426,9 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         const popupOpened = new Promise((resolve) => opener.once('popup', resolve));
         await opener.evaluate((url) => { window.open(url, '_blank', 'popup'); }, server.url);
         const popup = await popupOpened;
-        await popup.waitForFunction(() => document.body.classList.contains('ready'));
+        // Polled on a timer: headless Firefox draws no frames in a popup, so a wait on its frames
+        // would wait for good wherever the page was not ready at the first look.
+        await popup.waitForFunction(() => document.body.classList.contains('ready'), {polling: 50});
         const closed = new Promise((resolve) => popup.once('close', resolve));
         await click(popup, part('StartButton').name);
         // The window may be gone before the mouse button's release is acknowledged.
