@@ -424,11 +424,12 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         // Opened by the game's own page, the window may close itself.
         const {page: opener, errors} = await openGame(browser, server.url, {beforeLoad: watchingTheTimer});
         const popupOpened = new Promise((resolve) => opener.once('popup', resolve));
-        await opener.evaluate((url) => { window.open(url, '_blank', 'popup'); }, server.url);
+        await opener.evaluate((url) => { window.game = window.open(url, '_blank', 'popup'); }, server.url);
         const popup = await popupOpened;
-        // Polled on a timer: headless Firefox draws no frames in a popup, so a wait on its frames
-        // would wait for good wherever the page was not ready at the first look.
-        await popup.waitForFunction(() => document.body.classList.contains('ready'), {polling: 50});
+        // Watched from the opener, through the window it holds: the popup starts on a blank page
+        // and only then loads the game, and a wait run in the popup itself may stay with that blank
+        // page for good (Firefox's, where the popup was not yet loading when the wait began).
+        await opener.waitForFunction(() => window.game.document.body?.classList.contains('ready'));
         const closed = new Promise((resolve) => popup.once('close', resolve));
         await click(popup, part('StartButton').name);
         // The window may be gone before the mouse button's release is acknowledged.
