@@ -124,7 +124,20 @@ export async function openGame(browser, url, {beforeLoad, ownProfile = false, vi
     if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
     await page.goto(url, {waitUntil: 'load'});
     await page.waitForFunction(() => document.body.classList.contains('ready') && document.fonts.status === 'loaded');
+    if (viewport) await viewShown(page, viewport);
     return {page, errors};
+}
+
+// Waits until the page has the view it was given, as a player sees it: its size and ratio read as
+// given, and a frame drawn since. The browser may take up a view given just before the page
+// loaded, or change it after, only once the page reads it, and may send the view's events (a
+// resize, a change of the ratio's media query) only with its next frame, before that frame's
+// animation callbacks.
+export async function viewShown(page, {width, deviceScaleFactor = 1}) {
+    // A browser keeps the ratio as a single-precision number: 1.1 reads 1.100000023841858.
+    await page.waitForFunction((ratio, width) => Math.abs(devicePixelRatio - ratio) < 1e-6 && innerWidth === width, {polling: 50},
+        deviceScaleFactor, width);
+    await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => drawn())));
 }
 
 // What the page must show: the game's facts, as the build's site_gen wrote them from the layout table

@@ -2,7 +2,7 @@
 // and in a view of exactly its own size. Its suites run in page.test.mjs's browsers.
 import assert from 'node:assert/strict';
 import {after, before, describe, it} from 'node:test';
-import {browserFor, facts, openGame, serve} from './harness.mjs';
+import {browserFor, facts, openGame, serve, viewShown} from './harness.mjs';
 
 // Where the window is and whether the page scrolls, in CSS pixels.
 const placed = (page, id) => page.evaluate((id) => {
@@ -11,14 +11,6 @@ const placed = (page, id) => page.evaluate((id) => {
     return {left: r.left, top: r.top, width: r.width, height: r.height, viewWidth: view.clientWidth, viewHeight: view.clientHeight,
         scrolls: view.scrollWidth > innerWidth || view.scrollHeight > innerHeight};
 }, id);
-// The view has changed once the page reads its new size and ratio, and the page has seen it once the
-// browser has drawn a frame since: the view's events (a resize, a change of the ratio's media query)
-// are sent in the frame's own update, before its animation callbacks, and the browser may send them
-// only then, after the new size can be read. What that frame shows is what a player sees first.
-const changed = async (page, ratio, width) => {
-    await page.waitForFunction((ratio, width) => devicePixelRatio === ratio && innerWidth === width, {polling: 50}, ratio, width);
-    await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => drawn())));
-};
 
 // Views one after another, each given after the page is up. pixels: device pixels for each of the
 // window's pixels; margin: the window's distance from the view's left and top edges, where fixed.
@@ -48,7 +40,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the window in ${bro
         const {page, errors} = await openGame(browser, server.url, {viewport: {width: 800, height: 600, deviceScaleFactor: 1}});
         for (const row of viewRows.filter((r) => !r.only || r.only === browserName)) {
             await page.setViewport(row.view);
-            await changed(page, row.view.deviceScaleFactor, row.view.width);
+            await viewShown(page, row.view);
             // The page refits on the view's own events, whenever the browser sends them: waited for
             // until the window has the width it should have, or the time is up.
             const scale = row.pixels / row.view.deviceScaleFactor;
