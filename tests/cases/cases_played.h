@@ -16,10 +16,10 @@ inline int rowsPlayedBy(const std::string& suite) {
     std::set<std::string> rows;
     const testing::UnitTest& all = *testing::UnitTest::GetInstance();
     for (int i = 0; i < all.total_test_suite_count(); ++i) {
-        const testing::TestSuite& cases = *all.GetTestSuite(i);
-        if (cases.name() != suite) continue;
-        for (int j = 0; j < cases.total_test_count(); ++j) {
-            const std::string name = cases.GetTestInfo(j)->name();
+        const testing::TestSuite& played = *all.GetTestSuite(i);
+        if (played.name() != suite) continue;
+        for (int j = 0; j < played.total_test_count(); ++j) {
+            const std::string name = played.GetTestInfo(j)->name();
             rows.insert(name.substr(0, name.find('_')));
         }
     }

@@ -1,5 +1,5 @@
 // tables_test.cpp: every row of the shared key and pointer tables (tests/cases) is a case of the
-// rules' tests; a reader that dropped rows, or a test that skipped some, would pass on fewer.
+// rules' tests; a reader or a test that left rows out would pass on fewer.
 #include <gtest/gtest.h>
 
 #include "cases_played.h"
