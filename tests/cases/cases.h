@@ -38,7 +38,7 @@ struct KeyRow {
 
 // ---- the pointer table
 
-enum class Action { Press, Release, Move, Ticks, Lost };
+enum class Action { Press, Release, Move, Ticks, Lost, Hold };
 enum class Button { Left, Middle, Right };
 
 // A point from the balls' laid-out places: ball N's centre, a pixel of ball N's picture, or off.
@@ -209,8 +209,9 @@ inline Step stepOf(const std::string& text, const std::string& path, int line) {
         static const char* const kButtons[] = {"left", "middle", "right"};
         step.button = pick<Button>(action.substr(colon + 1), kButtons, path, line, "button");
     }
-    if (verb == "lost") {
-        if (!where.empty()) fail(path, line, "lost takes no point");
+    if (verb == "lost" || verb == "hold") {
+        if (!where.empty()) fail(path, line, verb + " takes no point");
+        step.action = verb == "lost" ? Action::Lost : Action::Hold;
         return step;
     }
     if (where.empty()) fail(path, line, "'" + verb + "' needs a point or a number");

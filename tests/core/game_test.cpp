@@ -105,6 +105,22 @@ TEST_F(GameFixture, ALabelIsRedrawnOnlyWhenItsTextChanges) {
     EXPECT_EQ(frontEnd.label2Hidden, 1);
 }
 
+// Each tick's count reaches Label1 when it changes, though its text is as long as the last one:
+// 0, 1 and 2 clicks, one tick after each.
+TEST_F(GameFixture, Label1ShowsEveryNewCountOfTheSameLength) {
+    game.buttonClicked(Focus::Button1);
+    frontEnd.labels.clear();
+    game.tick();
+    clickBall1();
+    game.tick();
+    clickBall1();
+    game.tick();
+    EXPECT_EQ(frontEnd.labels, (std::vector<std::pair<Label, std::string>>{{Label::Label1, pimbolo::countText(0)},
+                                                                           {Label::Label1, pimbolo::countText(1)},
+                                                                           {Label::Label1, pimbolo::countText(2)}}));
+    EXPECT_EQ(game.labelText(Label::Label1), pimbolo::countText(2));
+}
+
 TEST_F(GameFixture, FormCreateShowsTheInstructions) {
     ASSERT_EQ(frontEnd.labels.size(), 1U);
     EXPECT_EQ(frontEnd.labels[0].first, Label::Label2);

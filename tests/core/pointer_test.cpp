@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "cases.h"
 #include "pimbolo/form1_layout.h"
 #include "pimbolo/pointer.h"
+#include "pimbolo/texts.h"
 #include "pimbolo/tform1.h"
 #include "table_platform.h"
 
@@ -178,6 +180,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {{Do::HideLabel2}, ballTo(kLabel2.top), press(0, {kLabel2.left + 1.0, kLabel2.top + 5.0}),
                      release(10, {kLabel2.left + 1.0, kLabel2.top + 5.0})},
                     {1}},
+        // The pressed ball holds the mouse: its release counts wherever it lands on the ball,
+        // where a later part covers it too.
+        PointerCase{"aReleaseOnThePressedBallUnderTheInstructionsIsAClick",
+                    {ballTo(kLabel2.top + kLabel2.height - 10), press(0, {kBall1.left + 4.0, kLabel2.top + kLabel2.height + 7.0}),
+                     release(10, {kLabel2.left + 6.0, kLabel2.top + kLabel2.height - 5.0})},
+                    {1}},
+        PointerCase{"aReleaseOnThePressedBallUnderTheFloorBarIsAClick",
+                    {ballTo(kFloor.top - 4), press(0, {kOnBall1.x, kFloor.top - 1.0}), release(10, {kOnBall1.x, kFloor.top + 1.0})},
+                    {1}},
         PointerCase{"aBallAboveTheWindowTakesTheClickOnItsVisibleRows",
                     {{Do::HideLabel2}, ballTo(-20), press(0, {kOnBall1.x, 5}), release(10, {kOnBall1.x, 11.9})}, {1}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -214,6 +225,7 @@ TEST_P(TableClicks, AreTheOnesThePlayerMeans) {
             for (int i = 0; i < step.ticks; ++i) game.tick();
             break;
         case cases::Action::Lost: game.captureLost(); break;
+        case cases::Action::Hold: break;  // no tick comes here but the row's own
         }
     }
     const std::vector<int>& clicks = GetParam().clicks;
@@ -222,6 +234,9 @@ TEST_P(TableClicks, AreTheOnesThePlayerMeans) {
         const bool clicked = std::find(clicks.begin(), clicks.end(), ball) != clicks.end();
         EXPECT_EQ(game.rules().BallLaunched(ball), clicked) << "ball " << ball;
     }
+    // The next tick shows the count, as the player reads it.
+    game.tick();
+    EXPECT_EQ(p.label1, pimbolo::countText(static_cast<std::int32_t>(clicks.size()))) << "Label1";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TableClicks, testing::ValuesIn(cases::readPointer(PIMBOLO_POINTER_TABLE)),

@@ -81,6 +81,7 @@ public:
     bool start = true, end = true, timer = false, closed = false, boxOpen = false, boxClosedByAKey = false;
     int boxes = 0;
     double now = 0;
+    std::string label1 = std::string(pimbolo::layout::partFor(pimbolo::layout::Role::CountLabel).caption);  // as shown
 
 private:
     void windowKey(const KeyEvent& e) {
@@ -125,7 +126,9 @@ private:
 
     // What the game asks of the window.
     void drawBall(int, int) override {}
-    void showLabelText(pimbolo::Label, std::string_view) override {}
+    void showLabelText(pimbolo::Label label, std::string_view text) override {
+        if (label == pimbolo::Label::Label1) label1 = text;
+    }
     void hideLabel2() override {}
     void enableButton(Focus button, bool enabled) override {
         (button == Focus::Button1 ? start : end) = enabled;

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include "apptitle.h"
@@ -207,7 +208,18 @@ private:
         while (form->ballTop(1) <= pimbolo::kFallLimit) tick();
     }
 
+    // The rows of the shared tables that became cases of this test, counted as each is added.
+    int keyRowsRead = 0;
+    int pointerRowsRead = 0;
+
 private slots:
+    // Every row of a table whose cases ran here was one of them: a reader or a test that left rows
+    // out would pass on fewer. (A run of other functions only reads no table.)
+    void cleanupTestCase() {
+        if (keyRowsRead != 0) QCOMPARE(keyRowsRead, PIMBOLO_KEYS_ROWS);
+        if (pointerRowsRead != 0) QCOMPARE(pointerRowsRead, PIMBOLO_POINTER_ROWS);
+    }
+
     void init() {
         HandTimerFor hand;
         ticks = hand.timer;
@@ -339,10 +351,12 @@ private slots:
         QTest::addColumn<cases::PointerRow>("row");
         for (const cases::PointerRow& row : cases::readPointer(PIMBOLO_POINTER_TABLE)) {
             QTest::addRow("pointer.tsv:%d: %s", row.line, row.text.c_str()) << row;
+            ++pointerRowsRead;
         }
     }
     void mouseStepsOnTheBalls() {
         QFETCH(cases::PointerRow, row);
+        BoxCloser closer;  // the verdict, where the row's ball sank so far that the next tick ends the game
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         pressStart();
@@ -364,6 +378,7 @@ private slots:
                 other.activateWindow();
                 QVERIFY(QTest::qWaitForWindowActive(&other));
                 break;
+            case cases::Action::Hold: break;  // ticked by hand: none comes but the row's own
             }
         }
         QCOMPARE(count(), static_cast<int>(row.clicks.size()));
@@ -371,6 +386,22 @@ private slots:
             const bool clicked = std::find(row.clicks.begin(), row.clicks.end(), ball) != row.clicks.end();
             QVERIFY2(form->rules().BallLaunched(ball) == clicked, qPrintable(QStringLiteral("ball %1").arg(ball)));
         }
+        // The next tick shows the count in Label1, as the player reads it.
+        tick();
+        QCOMPARE(label(Role::CountLabel)->text(), qtext(pimbolo::countText(static_cast<std::int32_t>(row.clicks.size()))));
+    }
+
+    // Label1 shows each tick's count as it changes, the next one as long as the last: 0, 1 and 2.
+    void label1ShowsEveryNewCountOfTheSameLength() {
+        pressStart();
+        tick();
+        QCOMPARE(label(Role::CountLabel)->text(), qtext(pimbolo::countText(0)));
+        clickBall(1);
+        tick();
+        QCOMPARE(label(Role::CountLabel)->text(), qtext(pimbolo::countText(1)));
+        clickBall(2);
+        tick();
+        QCOMPARE(label(Role::CountLabel)->text(), qtext(pimbolo::countText(2)));
     }
 
     // A box opened over a pressed ball ends that press, even where the window was not the active one
@@ -461,6 +492,7 @@ private slots:
         QTest::addColumn<cases::KeyRow>("row");
         for (const cases::KeyRow& row : cases::readKeys(PIMBOLO_KEYS_TABLE)) {
             QTest::addRow("keys.tsv:%d: %s", row.line, row.text.c_str()) << row;
+            ++keyRowsRead;
         }
     }
     void keysInEveryState() {

@@ -839,6 +839,22 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's events i
 const keyRows = readKeys(path.join(root, 'tests/cases/keys.tsv'));
 const pointerRows = readPointer(path.join(root, 'tests/cases/pointer.tsv'));
 
+// Every row of a table is a case of the page's, as the build counts the table's rows apart from the
+// reader (PIMBOLO_KEYS_ROWS, PIMBOLO_POINTER_ROWS): a reader or a test that left rows out would pass
+// on fewer. Each case of a row takes its name from caseName, which counts it.
+function everyRowIsACase(table) {
+    const made = new Set();
+    it(`has a case for every row of ${table}`, () => {
+        const variable = {'keys.tsv': 'PIMBOLO_KEYS_ROWS', 'pointer.tsv': 'PIMBOLO_POINTER_ROWS'}[table];
+        assert.match(process.env[variable] ?? '', /^\d+$/, `${variable}, the table's own count, is given`);
+        assert.equal(made.size, Number(process.env[variable]), `the rows of ${table} that are cases here`);
+    });
+    return (row) => {
+        made.add(row.line);
+        return `${table}:${row.line}: ${row.text.replace(/\s+/g, ' ')}`;
+    };
+}
+
 // A key as puppeteer's keyboard names it in each browser: through WebDriver, Firefox's 'Enter' is
 // the keypad's, and its own keys name Return and keypad Enter apart.
 function keyName(browserName, key) {
@@ -933,7 +949,8 @@ for (const browserName of ['chromium', 'firefox']) describe(`the key table in ${
     // browser flags as a repeat), its release and the modifiers up, on a page in the row's state.
     // The rows run state by state, so that a row that changed nothing hands its page on.
     const byState = [...keyRows].sort((a, b) => states.indexOf(a.state) - states.indexOf(b.state));
-    for (const row of byState) it(`keys.tsv:${row.line}: ${row.text.replace(/\s+/g, ' ')}`, async () => {
+    const caseName = everyRowIsACase('keys.tsv');
+    for (const row of byState) it(caseName(row), async () => {
         const page = await table.inState(row.state);
         const start = part('StartButton').name, end = part('EndButton').name;
         const inABox = row.state.startsWith('box');
@@ -989,9 +1006,12 @@ for (const browserName of ['chromium', 'firefox']) describe(`the pointer table i
     // Each row's steps with the real mouse, on a fresh game just after a click on Start; the balls
     // it clicked are the count at the next tick and the balls that have moved by then.
     // No real input makes a browser take the mouse from a page while it is held, so the rows
-    // with such a step are the other front ends' (the page's pointercancel is its touch test's).
-    for (const row of pointerRows) it(`pointer.tsv:${row.line}: ${row.text.replace(/\s+/g, ' ')}`, {
-        skip: row.steps.some((step) => step.action === 'lost') && 'no real input takes the mouse from a page',
+    // with such a step are the other front ends' (the page's pointercancel is its touch test's);
+    // nor are the rows that hold the ticks, as the page's timer runs on.
+    const caseName = everyRowIsACase('pointer.tsv');
+    for (const row of pointerRows) it(caseName(row), {
+        skip: (row.steps.some((step) => step.action === 'lost') && 'no real input takes the mouse from a page') ||
+            (row.steps.some((step) => step.action === 'hold') && "the page's timer cannot be held"),
     }, async () => {
         const page = await table.fresh();
         await watchTicks(page);

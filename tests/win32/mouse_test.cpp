@@ -38,6 +38,20 @@ TEST(Mouse, ReachesTheClickRule) {
     EXPECT_TRUE(waitFor([&] { return g.count() == countShown(2); })) << "a real double-click counts once: " << g.count();
 }
 
+// Label1 shows each tick's count as it changes, the next one as long as the last: 0 after Start,
+// then 1 and 2 after real clicks on balls 1 and 2 at rest.
+TEST(Mouse, Label1ShowsEveryNewCountOfTheSameLength) {
+    Game g;
+    ASSERT_NE(g.form, nullptr) << "the window appears";
+    ASSERT_TRUE(g.startAGame()) << "Start disables itself";
+    ASSERT_TRUE(waitFor([&] { return g.count() == countShown(0); })) << "the first tick shows 0";
+    for (const int clicks : {1, 2}) {
+        mouseClick(g, centreOf(clicks));
+        EXPECT_TRUE(waitFor([&] { return g.count() == countShown(clicks); }))
+            << "a tick after click " << clicks << " shows it; Label1 shows " << g.count();
+    }
+}
+
 // ---- the shared pointer table: each row's steps as the real mouse makes them, on a game just
 // started, and the clicks the game counted.
 
@@ -78,6 +92,9 @@ void waitForTicks(const Game& g, const cases::PointerRow& row, int ticks) {
 }
 
 void play(const Game& g, const cases::PointerRow& row) {
+    for (const cases::Step& step : row.steps) {
+        if (step.action == cases::Action::Hold) GTEST_SKIP() << "the real program's timer cannot be held";
+    }
     unsigned held = 0;  // the buttons down, one bit each
     for (const cases::Step& step : row.steps) {
         const unsigned bit = 1u << static_cast<unsigned>(step.button);
@@ -104,6 +121,7 @@ void play(const Game& g, const cases::PointerRow& row) {
                 << "WM_CANCELMODE takes the mouse from the window";
             held = 0;
             break;
+        case cases::Action::Hold: break;
         }
         if (testing::Test::HasFatalFailure() || testing::Test::IsSkipped()) return;
     }
