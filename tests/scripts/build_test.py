@@ -52,10 +52,14 @@ class SaysWhenItBuilds(unittest.TestCase):
         return ok, said.getvalue()
 
     def touch(self, name, text):
-        path = os.path.join(self.source, name)
-        write(path, text)
-        later = os.stat(path).st_mtime + 10  # the file system's times may be coarse
-        os.utime(path, (later, later))
+        """NAME changed after the last build: every file made ten seconds older first, in the
+        order they were, so that the change is the newest file however coarse the clock."""
+        for folder, _, names in os.walk(self.source):
+            for other in names:
+                path = os.path.join(folder, other)
+                made = os.stat(path, follow_symlinks=False)
+                os.utime(path, ns=(made.st_atime_ns - 10**10, made.st_mtime_ns - 10**10), follow_symlinks=False)
+        write(os.path.join(self.source, name), text)
 
     def test_says_it_only_when_something_is_built(self):
         rows = [

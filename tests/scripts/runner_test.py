@@ -21,7 +21,7 @@ def write(path, text='x'):
 
 
 # Each row: what a run does between the two snapshots, and the paths the check must name (relative to
-# the folder that holds the home, the scratch folder and the stand-in for /tmp), or none.
+# the folder that holds the home and the stand-in for /tmp, where the run's scratch folder is), or none.
 CHECK_ROWS = [
     ('a file left in the home', lambda at: write(at('home/.cache/pimbolo/left')), ['home/.cache/pimbolo/left']),
     ('a file of the home grown', lambda at: write(at('home/.bashrc'), 'grown'), ['home/.bashrc']),
@@ -29,31 +29,31 @@ CHECK_ROWS = [
     ('a name with spaces and Japanese', lambda at: write(at('home/ぴんぼろ の記録')), ['home/ぴんぼろ の記録']),
     ('a scratch file left in /tmp', lambda at: write(at('tmp/pimbolo-left/x')), ['tmp/pimbolo-left']),
     ('a folder of its own left in /tmp', lambda at: os.mkdir(at('tmp/.X99-lock')), ['tmp/.X99-lock']),
-    ('the run\'s own scratch folder', lambda at: write(at('scratch/home/.npm/_logs/debug.log')), []),
+    ('the run\'s own scratch folder in /tmp', lambda at: write(at('tmp/scratch/home/.npm/_logs/debug.log')), []),
     ('what the ignore patterns leave out', lambda at: write(at('tmp/other-developer.sock')), []),
     ('nothing', lambda at: None, []),
 ]
 
 
 class HomeAndTmpCheck(unittest.TestCase):
-    def setUp(self):
+    def fresh(self):
+        """A home with a file in it, and a /tmp with the run's scratch folder."""
         self.top = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, self.top)
         write(self.at('home/.bashrc'))
-        os.makedirs(self.at('tmp'))
-        os.makedirs(self.at('scratch'))
+        os.makedirs(self.at('tmp/scratch'))
 
     def at(self, name):
         return os.path.join(self.top, name)
 
     def snapshot(self):
-        return runner.snapshot(self.at('home'), self.at('scratch'), tmp=self.at('tmp'),
+        return runner.snapshot(self.at('home'), self.at('tmp/scratch'), tmp=self.at('tmp'),
                                ignore=self.at('tmp/other-*'))
 
     def test_names_what_a_run_changed(self):
         for what, change, named in CHECK_ROWS:
             with self.subTest(what):
-                self.setUp()
+                self.fresh()
                 before = self.snapshot()
                 change(self.at)
                 said = io.BytesIO()

@@ -115,10 +115,13 @@ class ContentNames(unittest.TestCase):
 
     def test_every_address_is_rewritten_to_its_file(self):
         for build, files in self.sites.items():
-            for name, body in files.items():
-                for address in re.findall(rb'"([a-z/-]+\.[0-9a-f]{8}\.[a-z0-9]+)"', body):
-                    with self.subTest(build=build, file=name, address=address):
-                        self.assertIn(address.decode(), files)
+            addresses = [(name, address.decode()) for name, body in files.items() if not name.endswith('sw.js')
+                         for address in re.findall(rb'"([a-z0-9/-]+\.[0-9a-f]{8}\.[a-z0-9]+)"', body)]
+            # The page's three, the font in the stylesheet, the module in the script, the icon.
+            self.assertEqual(len(addresses), 6, addresses)
+            for name, address in addresses:
+                with self.subTest(build=build, file=name, address=address):
+                    self.assertIn(address, files)
 
 
 if __name__ == '__main__':
