@@ -53,7 +53,7 @@ def build(preset, source=ROOT, log=None, targets=(), options=(), tail=60, say=No
     # preset's own, build/PRESET, as every preset of the project has it.
     if not os.path.exists(os.path.join(source, "build", preset, "CMakeCache.txt")):
         tell()
-    with open(log, "wb") as out:
+    with open(log, "wb", buffering=0) as out:  # line by line, for anyone who follows the log
         for step in steps:
             if made(step, source, out, tell if say else None):
                 break

@@ -23,7 +23,7 @@ PROJECT = textwrap.dedent('''\
     add_executable(game game.cpp)
     add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site.txt
         COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/site.in ${CMAKE_BINARY_DIR}/site.txt
-        DEPENDS ${CMAKE_SOURCE_DIR}/site.in COMMENT "Rendering the site")
+        DEPENDS ${CMAKE_SOURCE_DIR}/site.in COMMENT "Rendering the site" VERBATIM)
     add_custom_target(site ALL DEPENDS ${CMAKE_BINARY_DIR}/site.txt)
     ''')
 PRESETS = {'version': 6, 'configurePresets': [{'name': 'fixture', 'binaryDir': '${sourceDir}/build/${presetName}'}],
