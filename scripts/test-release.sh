@@ -348,8 +348,7 @@ named_by_content() {
 check "the site's files carry their content's hash in their names" named_by_content "$site"
 check "the site's worker names version $version" grep -Eq "^const kVersion ?= ?[\"']$version-" "$site/sw.js"
 if [ ! -d tests/web/node_modules/puppeteer-core ]; then
-    (cd tests/web && npm ci --no-audit --no-fund --no-progress --loglevel=error >"$check/npm.log" 2>&1) ||
-        { cat "$check/npm.log" >&2; bad "npm ci in tests/web"; finish; }
+    /usr/bin/python3 -B scripts/npm.py tests/web "$check/npm.log" || { bad "npm ci in tests/web"; finish; }
 fi
 /usr/bin/python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$www" >"$check/http.log" 2>&1 &
 server_pid=$!

@@ -8,17 +8,24 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh web
 export NODE_PATH=/usr/share/nodejs  # emscripten's own node modules, whatever node is first on PATH
 
+status=0
+# Only the browsers' part needs them: where npm fails (its registry out of reach, a setting it
+# lacks), the rules' tests still run, and the stage fails.
 echo "== the page's test tools (npm ci, pinned by tests/web/package-lock.json)"
-(cd tests/web && npm ci --no-audit --no-fund --no-progress --loglevel=error >/dev/null)
+tools=yes
+/usr/bin/python3 -B scripts/npm.py tests/web build/web-npm-ci.log || { tools=no; status=1; }
 
 echo "== the game page, built with emscripten"
 /usr/bin/python3 -B scripts/build.py web -DBUILD_TESTING=ON
 
-status=0
 echo "== the rules' tests as WebAssembly under node"
 /usr/bin/python3 -B scripts/junit.py --ctest web -LE browser || status=1
 
 echo "== the page in headless Chromium and Firefox"
+if [ "$tools" = no ]; then
+    echo "FAIL: the page's tests did not run: npm could not install their tools" >&2
+    exit 1
+fi
 report=build/web/page-junit.xml readable_log=build/web/browser-tests.log
 rm -f "$report"
 # Through ctest, which starts the page's server (a fixture) before the tests and ends it after them.

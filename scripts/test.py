@@ -83,23 +83,68 @@ def stage_readme(stages, env):
     return run("bash", "scripts/test-readme.sh", env=env)
 
 
-def snapshot(home, scratch):
-    """What the home and /tmp hold: every path under the home with its size and time, and the
+def snapshot(home, scratch, tmp="/tmp", ignore=None):
+    """What the home and /tmp (TMP) hold: every path under the home with its size and time, and the
     entries of /tmp itself with their owner. The scratch folder, this checkout (its build trees are
-    the tests' own, and it may well lie in the home), and paths matching the patterns in
-    $PIMBOLO_CHECK_IGNORE (for a developer whose other programs use /tmp meanwhile) are left out."""
+    the tests' own, and it may well lie in the home), and paths matching the patterns in IGNORE (by
+    default $PIMBOLO_CHECK_IGNORE, for a developer whose other programs use /tmp meanwhile) are
+    left out."""
     skip = ["-path", scratch, "-prune", "-o", "-path", ROOT, "-prune", "-o"]
     # Split on blanks but never expanded: a pattern is find's to match (/tmp/* takes dot files and
     # whatever appears meanwhile), not to be matched against what exists now.
-    for pattern in os.environ.get("PIMBOLO_CHECK_IGNORE", "").split():
+    for pattern in (os.environ.get("PIMBOLO_CHECK_IGNORE", "") if ignore is None else ignore).split():
         skip += ["-path", pattern, "-prune", "-o"]
     # Names end with a tab, as they may hold spaces; bytes throughout, whatever the locale.
-    listings = [["find", "/tmp", "-mindepth", "1", "-maxdepth", "1", *skip, "-printf", "%p\t%u %y\n"],
+    listings = [["find", tmp, "-mindepth", "1", "-maxdepth", "1", *skip, "-printf", "%p\t%u %y\n"],
                 ["find", home, "-xdev", *skip, "(", "-type", "d", "-printf", "%p\tdir\n", ")", "-o",
                  "-printf", "%p\t%s %T@\n"]]
     return set(line for listing in listings
                for line in subprocess.run(listing, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                           stdin=subprocess.DEVNULL).stdout.splitlines())
+
+
+def unchanged(before, after, err=None):
+    """True when two snapshots agree; otherwise it says what changed (the first 40 paths) on ERR,
+    a byte stream (the error output), and returns False."""
+    changes = sorted(set(b"  changed or removed: " + line.split(b"\t")[0] for line in before - after)
+                     | set(b"  added or changed: " + line.split(b"\t")[0] for line in after - before))
+    if not changes:
+        return True
+    sys.stdout.flush()
+    sys.stderr.flush()
+    err = err or sys.stderr.buffer
+    err.write(b"FAIL: the tests changed these, outside their scratch folder:\n" + b"\n".join(changes[:40]) + b"\n")
+    err.flush()
+    return False
+
+
+def stage_env(env, scratch):
+    """The stages' environment: ENV with the home, caches, runtime and temporary folders moved into
+    SCRATCH (made here). npm still reads the user's own settings, ~/.npmrc or the file that
+    NPM_CONFIG_USERCONFIG names (a proxy, a mirror, a certificate file that npm works only through),
+    while its cache is the scratch folder's."""
+    env = dict(env)
+    home = env.get("HOME") or os.path.expanduser("~")
+    # npm takes its settings from the environment whatever the case of their names.
+    if not any(name.lower() == "npm_config_userconfig" for name in env):
+        user_config = os.path.join(home, ".npmrc")
+        if os.path.isfile(user_config):
+            env["NPM_CONFIG_USERCONFIG"] = user_config
+    for name in list(env):
+        if name in MOVED or name.lower() == "npm_config_cache":
+            del env[name]
+    env["HOME"] = os.path.join(scratch, "home")
+    env["TMPDIR"] = os.path.join(scratch, "tmp")
+    env["XDG_RUNTIME_DIR"] = os.path.join(scratch, "runtime")
+    env["XDG_CONFIG_HOME"] = os.path.join(env["HOME"], ".config")
+    env["XDG_CACHE_HOME"] = os.path.join(env["HOME"], ".cache")
+    env["XDG_DATA_HOME"] = os.path.join(env["HOME"], ".local", "share")
+    env["XDG_STATE_HOME"] = os.path.join(env["HOME"], ".local", "state")
+    env["npm_config_cache"] = os.path.join(env["HOME"], ".npm")
+    os.makedirs(env["HOME"])
+    os.makedirs(env["TMPDIR"])
+    os.mkdir(env["XDG_RUNTIME_DIR"], 0o700)
+    return env
 
 
 def took(seconds):
@@ -149,19 +194,7 @@ def main(names):
         if not results[-1][0]:
             return summary()
         # Set only now: a failed apt-get keeps its log in /tmp for the user to read.
-        for name in MOVED:
-            env.pop(name, None)
-        env["HOME"] = os.path.join(scratch, "home")
-        env["TMPDIR"] = os.path.join(scratch, "tmp")
-        env["XDG_RUNTIME_DIR"] = os.path.join(scratch, "runtime")
-        env["XDG_CONFIG_HOME"] = os.path.join(env["HOME"], ".config")
-        env["XDG_CACHE_HOME"] = os.path.join(env["HOME"], ".cache")
-        env["XDG_DATA_HOME"] = os.path.join(env["HOME"], ".local", "share")
-        env["XDG_STATE_HOME"] = os.path.join(env["HOME"], ".local", "state")
-        env["npm_config_cache"] = os.path.join(env["HOME"], ".npm")
-        os.makedirs(env["HOME"])
-        os.makedirs(env["TMPDIR"])
-        os.mkdir(env["XDG_RUNTIME_DIR"], 0o700)
+        env = stage_env(env, scratch)
         # The builds this process makes itself see the same folders as the stages' scripts.
         saved = {name: os.environ.get(name) for name in MOVED}
         os.environ.update({name: env[name] for name in MOVED})
@@ -181,18 +214,8 @@ def main(names):
         except OSError:
             pass
     print("== the home folder and /tmp as they were", flush=True)
-    after = snapshot(home, scratch)
-    changes = sorted(set(b"  changed or removed: " + line.split(b"\t")[0] for line in before - after)
-                     | set(b"  added or changed: " + line.split(b"\t")[0] for line in after - before))
-    title = "the home folder and /tmp as they were"
-    if not changes:
-        results.append((True, f"{'ok':<5} {'':<7} {title}"))
-    else:
-        print("FAIL: the tests changed these, outside their scratch folder:", file=sys.stderr)
-        sys.stderr.flush()
-        sys.stderr.buffer.write(b"\n".join(changes[:40]) + b"\n")
-        sys.stderr.flush()
-        results.append((False, f"{'FAIL':<5} {'':<7} {title}"))
+    ok = unchanged(before, snapshot(home, scratch))
+    results.append((ok, f"{'ok' if ok else 'FAIL':<5} {'':<7} the home folder and /tmp as they were"))
     return summary()
 
 

@@ -19,7 +19,7 @@ build web --target pimbolo_site
 echo "== the page's browser driver (npm ci)"
 mkdir -p "$out/npm"
 cp tests/web/package.json tests/web/package-lock.json "$out/npm/"
-(cd "$out/npm" && npm ci --no-audit --no-fund --no-progress --loglevel=error >/dev/null)
+/usr/bin/python3 -B scripts/npm.py "$out/npm" "$out/npm-ci.log"
 
 echo "== the five states on each front end, side by side"
 # Debian's Python: the one with Pillow, whatever python3 comes first on PATH.

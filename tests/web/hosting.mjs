@@ -82,6 +82,9 @@ const settled = (page) => page.waitForFunction(async () => {
     return Boolean(registration?.active && !registration.installing && !registration.waiting);
 }, {timeout: 15000, polling: 100});
 const cacheNames = (page) => page.evaluate(() => caches.keys());
+// The page's worker done with its activation, the caches of older versions deleted.
+const activated = (page) => page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated',
+    {timeout: 15000, polling: 100});
 // A visit: a new tab on the site; the page may reload itself once with a newer version.
 async function visit(context, url) {
     const page = await context.newPage();
@@ -185,6 +188,44 @@ for (const [how, start] of startRows) deployRows.push({
     },
 });
 
+// A returning visit's game played to its verdict box (ball 1 sent up once, from rest, and left to
+// fall), and a deploy while the box is open: the box stays up over the version it belongs to.
+deployRows.push({
+    what: 'a verdict box open during the update stays open on its version',
+    deploy: async ({host, context, url}) => {
+        const boxed = await visit(context, url);
+        assert.equal(await boxed.evaluate(() => navigator.serviceWorker.controller !== null), true, 'a returning visit');
+        // What the page made of the update, asked in the same task as the page's own listener,
+        // which was added first: a reload it starts there would replace this document.
+        await boxed.evaluate(() => {
+            window.firstDocument = true;
+            navigator.serviceWorker.addEventListener('controllerchange', () => {
+                window.atUpdate = {boxOpen: document.getElementById('box').open, inUse: Module.inUse()};
+            });
+        });
+        const ball = await boxed.$eval('#' + part('Ball', 1).name, (e) => { const r = e.getBoundingClientRect(); return {x: r.left + r.width / 2, y: r.top + r.height / 2}; });
+        const start = await boxed.$eval('#' + part('StartButton').name, (e) => { const r = e.getBoundingClientRect(); return {x: r.left + r.width / 2, y: r.top + r.height / 2}; });
+        await boxed.bringToFront();
+        await boxed.mouse.click(start.x, start.y);
+        await boxed.mouse.click(ball.x, ball.y);
+        await boxed.waitForFunction(() => document.getElementById('box').open, {timeout: 60000, polling: 50});
+        upload(B, host);
+        const other = await visit(context, url);
+        await shows(other, 'B');
+        await boxed.waitForFunction(() => window.atUpdate !== undefined || window.firstDocument !== true, {timeout: 15000, polling: 50});
+        assert.equal(await boxed.evaluate(() => window.firstDocument === true), true, 'the page under the box was reloaded');
+        assert.deepEqual(await boxed.evaluate(() => window.atUpdate), {boxOpen: true, inUse: true}, 'the page under the box counts as in use');
+        assert.equal(await build(boxed), 'A');
+        await boxed.bringToFront();
+        assert.equal(await boxed.$eval('#box', (e) => e.open), true, 'the box is still up');
+        sameText(await boxed.$eval('#box .text', (e) => e.textContent), facts.verdicts[1], 'its verdict');
+        await boxed.keyboard.press('Enter');
+        await boxed.waitForFunction(() => !document.getElementById('box').open, {timeout: 5000, polling: 50});
+        assert.equal(await boxed.$eval('#' + part('StartButton').name, (e) => e.disabled), false, 'the game can start again');
+        for (const page of [other, boxed]) await page.close();
+    },
+});
+
 for (const browserName of ['chromium', 'firefox']) describe(`deploys of a new version in ${browserName}`, () => {
     let browser;
     before(async () => { browser = await browserFor(browserName); });
@@ -214,7 +255,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`deploys of a new ve
         }
     });
 
-    it('two copies of the site on one host both play offline', async () => {
+    it('two copies of the site on one host both play offline, each with its cache whole', async () => {
         const host = mkdtempSync(path.join(scratch, 'host-'));
         cpSync(A, path.join(host, 'pimbolo'), {recursive: true});
         cpSync(B, path.join(host, 'pimbolo-beta'), {recursive: true});
@@ -225,8 +266,17 @@ for (const browserName of ['chromium', 'firefox']) describe(`deploys of a new ve
             for (const [folder, name] of [['pimbolo/', 'A'], ['pimbolo-beta/', 'B']]) {
                 const page = await visit(context, server.url + folder);
                 await shows(page, name);
+                await activated(page);
                 pages.push([page, name]);
             }
+            // The second copy's worker, once active, has left the first copy's cache alone. Playing
+            // offline alone would not show a lost cache: a worker puts back what its cache lacks
+            // from the browser's HTTP cache, offline too.
+            const kept = await pages[1][0].evaluate(async () => {
+                const names = (await caches.keys()).filter((name) => name.startsWith('pimbolo '));
+                return Promise.all(names.map(async (name) => [name.split(' ')[1], (await (await caches.open(name)).keys()).length]));
+            });
+            assert.deepEqual(kept.sort(), [['/pimbolo-beta/', listedCount], ['/pimbolo/', listedCount]], JSON.stringify(kept));
             await server.stop();
             for (const [page, name] of pages) {
                 await page.reload({waitUntil: 'load'});

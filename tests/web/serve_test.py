@@ -68,6 +68,18 @@ class Served(unittest.TestCase):
                                If_Modified_Since='Mon, 01 Jan 2024 00:00:00 GMT')
         self.assertEqual((again.status, body), (200, b'new'))
 
+    # A release zip's files all carry the commit's time, so a deploy can give new content the time
+    # the old content had; a copy of the same files made later gives them a newer time only.
+    def test_the_validator_follows_the_content_alone(self):
+        rows = [('new content at the same time', b'new', 0, 200), ('the same content at a later time', b'old', 3600, 304)]
+        for what, body, later, status in rows:
+            with self.subTest(what):
+                self.write('game.js', b'old', when=1700000000)
+                first, _ = self.get('/game.js')
+                self.write('game.js', body, when=1700000000 + later)
+                again, sent = self.get('/game.js', If_None_Match=first.getheader('ETag'))
+                self.assertEqual((again.status, sent), (status, body if status == 200 else b''))
+
     def test_the_compressed_form_has_a_tag_of_its_own(self):
         plain, _ = self.get('/game.js')
         packed, _ = self.get('/game.js', Accept_Encoding='gzip')

@@ -1,9 +1,15 @@
 #!/usr/bin/env python3
-# site_test.py: the stylesheet as the page's build serves it (site.py's shortening) means what its
-# source means: comments and the spaces around punctuation go, while the spaces that separate
-# selectors and values, and every quoted string, stay as they were.
+# site_test.py: the site as the page's build serves it. The stylesheet (site.py's shortening) means
+# what its source means: comments and the spaces around punctuation go, while the spaces that
+# separate selectors and values, and every quoted string, stay as they were. Every file named by its
+# content (site.py publish) carries the hash of what is served under that name, so that one name
+# never stands for two contents, in any cache, from one version to the next.
+import hashlib
 import importlib.util
 import os
+import re
+import shutil
+import tempfile
 import unittest
 
 _path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'web', 'site.py')
@@ -40,6 +46,82 @@ class ShortenedStylesheet(unittest.TestCase):
         for what, source, served in CASES:
             with self.subTest(what):
                 self.assertEqual(site.shorten_css(source), served + '\n')
+
+
+# A small site as the build puts it together, each file under its own name: the page names the
+# stylesheet and the scripts, the stylesheet names the font, the script names the module.
+def stage_files(build):
+    return {
+        'index.html': '<link rel="stylesheet" href="pimbolo.css"><script src="boot.js"></script>'
+                      '<script src="pimbolo.js"></script><link rel="manifest" href="manifest.webmanifest">',
+        'pimbolo.css': '@font-face{src:url("fonts/pimbolo-gothic.woff2") format("woff2")}',
+        'pimbolo.js': 'fetch("pimbolo.wasm");',
+        'pimbolo.wasm': '\0asm build ' + build,
+        'fonts/pimbolo-gothic.woff2': 'wOF2 build ' + build,
+        'fonts/LICENSE.txt': 'the font\'s licence',
+        'boot.js': 'navigator.serviceWorker.register("sw.js");',
+        'sw.js': "const kVersion = '@VERSION@';\nconst kFiles = {\n@FILES@\n};\n",
+        'manifest.webmanifest': '{"icons": [{"src": "pictures/icon-192.png"}]}',
+        'pictures/icon-192.png': 'PNG',
+    }
+
+
+class ContentNames(unittest.TestCase):
+    """Two versions differing only in the module and the font: the files that name them differ too."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.top = tempfile.mkdtemp()
+        cls.sites = {build: cls.published(build) for build in ('A', 'B')}
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.top)
+
+    @classmethod
+    def published(cls, build):
+        stage = os.path.join(cls.top, 'stage-' + build)
+        for name, text in stage_files(build).items():
+            path = os.path.join(stage, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, 'w', encoding='utf-8') as out:
+                out.write(text)
+        out = os.path.join(cls.top, 'site-' + build)
+        site.publish(stage, out, os.environ.get('PIMBOLO_NODE') or 'node')
+        return {name: open(os.path.join(out, name), 'rb').read() for name in site.site_files(out)}
+
+    def test_each_name_carries_the_hash_of_what_it_serves(self):
+        for build, files in self.sites.items():
+            for name, body in files.items():
+                if site.kept_name(name):
+                    continue
+                with self.subTest(build=build, file=name):
+                    self.assertRegex(name, r'\.[0-9a-f]{8}\.')
+                    self.assertIn('.' + hashlib.sha256(body).hexdigest()[:8] + '.', name)
+
+    def test_one_name_never_stands_for_two_contents(self):
+        a, b = self.sites['A'], self.sites['B']
+        for name in sorted(set(a) & set(b)):
+            if site.kept_name(name):
+                continue
+            with self.subTest(file=name):
+                self.assertEqual(a[name], b[name], 'the same name, another content, in the next version')
+        # The font and the module changed, and with them the stylesheet and the script that name them.
+        named = lambda files, stem, kind: [name for name in files if re.fullmatch(r'%s\.[0-9a-f]{8}\.%s' % (stem, kind), name)]
+        for stem, kind in (('fonts/pimbolo-gothic', 'woff2'), ('pimbolo', 'wasm'), ('pimbolo', 'css'), ('pimbolo', 'js')):
+            with self.subTest(file=stem + '.' + kind):
+                self.assertEqual(len(named(a, stem, kind)), 1)
+                self.assertNotEqual(named(a, stem, kind), named(b, stem, kind))
+
+    def test_every_address_is_rewritten_to_its_file(self):
+        for build, files in self.sites.items():
+            addresses = [(name, address.decode()) for name, body in files.items() if not name.endswith('sw.js')
+                         for address in re.findall(rb'"([a-z0-9/-]+\.[0-9a-f]{8}\.[a-z0-9]+)"', body)]
+            # The page's three, the font in the stylesheet, the module in the script, the icon.
+            self.assertEqual(len(addresses), 6, addresses)
+            for name, address in addresses:
+                with self.subTest(build=build, file=name, address=address):
+                    self.assertIn(address, files)
 
 
 if __name__ == '__main__':
