@@ -2,7 +2,6 @@
 # build_test.py: the one quiet build (scripts/build.py), as play.sh uses it: its line about building
 # comes only when there is something to build, and a failed build shows its log's end.
 import contextlib
-import importlib.util
 import io
 import json
 import os
@@ -11,10 +10,9 @@ import tempfile
 import textwrap
 import unittest
 
-_path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts', 'build.py')
-_spec = importlib.util.spec_from_file_location('pimbolo_build', _path)
-builder = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(builder)
+import scripts_here
+
+builder = scripts_here.load('pimbolo_build', 'build.py')
 
 # A program, and a file made by a step of its own that names itself (as the page's site is made).
 PROJECT = textwrap.dedent('''\

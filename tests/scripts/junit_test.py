@@ -3,7 +3,6 @@
 # report of ctest's own, from a small project whose tests pass, fail, skip and never run, and node's
 # reporter's cases, so that no failed test is ever counted as passed.
 import contextlib
-import importlib.util
 import io
 import os
 import shutil
@@ -12,10 +11,9 @@ import tempfile
 import textwrap
 import unittest
 
-_path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts', 'junit.py')
-_spec = importlib.util.spec_from_file_location('pimbolo_junit', _path)
-junit = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(junit)
+import scripts_here
+
+junit = scripts_here.load('pimbolo_junit', 'junit.py')
 
 # Every way a ctest test can end; ctest writes <system-out> into each case, the failed ones too.
 PROJECT = textwrap.dedent('''\

@@ -4,7 +4,6 @@
 # failed `npm ci` (scripts/npm.py) is one line that names npm's error and the log.
 import base64
 import hashlib
-import importlib.util
 import json
 import os
 import shutil
@@ -13,15 +12,7 @@ import subprocess
 import tempfile
 import unittest
 
-SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts')
-
-
-def load(name, file):
-    spec = importlib.util.spec_from_file_location(name, os.path.join(SCRIPTS, file))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
+from scripts_here import SCRIPTS, load
 
 runner = load('pimbolo_test_command', 'test.py')
 npm = load('pimbolo_npm', 'npm.py')

@@ -1,17 +1,15 @@
 #!/usr/bin/env python3
 # runner_test.py: the test command's own judgement (scripts/test.py): its last check finds what a
 # run left in the home or in /tmp, and a stage of two architectures passes only when both do.
-import importlib.util
 import io
 import os
 import shutil
 import tempfile
 import unittest
 
-_path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts', 'test.py')
-_spec = importlib.util.spec_from_file_location('pimbolo_test_command', _path)
-runner = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(runner)
+import scripts_here
+
+runner = scripts_here.load('pimbolo_test_command', 'test.py')
 
 
 def write(path, text='x'):
