@@ -2,7 +2,7 @@
 // to catch a regression in the cost of a tick.
 #include <benchmark/benchmark.h>
 
-#include "pimbolo/headless_window.h"
+#include "headless_window.h"
 #include "pimbolo/tform1.h"
 
 namespace {
@@ -13,7 +13,7 @@ void BM_FullGame(benchmark::State& state) {
     for (auto _ : state) {
         pimbolo::HeadlessWindow window;
         pimbolo::TForm1 form{window};
-        window.onTick([&form] { form.Timer1Timer(); });
+        window.onTick([&form] { pimbolo::closeEveryBox(form.Timer1Timer()); });
         form.FormCreate();
         form.Button1Click();
         for (int ball = 1; ball <= pimbolo::kBallCount; ++ball) form.ImageClick(ball);

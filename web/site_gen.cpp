@@ -30,7 +30,7 @@ constexpr std::string_view kPageFace = "Pimbolo P Gothic";
 // own notices. The boxes' title is the browser's to lower-case, so the page's build adds its
 // characters as the page's script shows it.
 std::string shownCharacters() {
-    std::string all = lay::everyShownText();
+    std::string all = pimbolo::everyShownText();
     for (const std::string_view text :
          {web::kOk, web::kEnded, web::kPlayAgain, web::kLoadFailed, web::kPageFailed, web::kReload}) {
         all += text;

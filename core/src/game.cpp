@@ -14,13 +14,23 @@ constexpr std::string_view kLabel1Caption = lay::partFor(lay::Role::CountLabel).
 constexpr std::string_view kLabel2Caption = lay::partFor(lay::Role::InstructionsLabel).caption;
 }  // namespace
 
-Game::Game(FrontEnd& frontEnd, double doubleClickMs)
-    : frontEnd_(frontEnd), pointer_({tops_, label2Shown_}, doubleClickMs) {
+Game::Game(FrontEnd& frontEnd, SystemTimer& timer, double doubleClickMs)
+    : frontEnd_(frontEnd),
+      systemTimer_(timer),
+      timer1_(timer, lay::kTimer1.intervalMs),
+      pointer_({tops_, label2Shown_}, doubleClickMs) {
+    systemTimer_.game_ = this;
     for (const lay::Part& part : lay::kParts) {
         if (part.role == lay::Role::Ball) tops_[index(part.ball)] = part.place.top;
     }
     labels_[static_cast<std::size_t>(Label::Label1)] = kLabel1Caption;
     labels_[static_cast<std::size_t>(Label::Label2)] = kLabel2Caption;
+}
+
+Game::~Game() { systemTimer_.game_ = nullptr; }
+
+void SystemTimer::elapsed() {
+    if (game_ != nullptr) game_->tick();
 }
 
 void Game::FormCreate() { rules_.FormCreate(); }
@@ -43,9 +53,39 @@ void Game::buttonClicked(Focus button) {
     }
 }
 
+// A tick that comes after the timer was stopped is no tick: the platform's timer may have had it
+// on its way already. The rules stop the timer before any box opens, so none comes under a box.
 void Game::tick() {
-    if (boxOpen_) return;  // the timer was stopped before any box opened; a late one is no tick
-    run([this] { rules_.Timer1Timer(); });
+    if (boxOpen_ || !timer1_.enabled()) return;
+    waiting_ = rules_.Timer1Timer();
+    goOn();
+}
+
+// The handler either waits in the box it asked for, which opens now, or has ended; an error that
+// ended it is shown in the error box, after the boxes it opened before.
+void Game::goOn() {
+    if (waiting_.waiting()) {
+        showBox(BoxKind::Message, asked_);
+        return;
+    }
+    if (const std::string* error = waiting_.error()) {
+        const std::string text = *error;
+        waiting_ = Task();
+        stopAfterError(*this);
+        showBox(BoxKind::Error, text);
+        return;
+    }
+    waiting_ = Task();
+}
+
+// The focus goes back where it was before the handler goes on, as it would with the box gone.
+void Game::boxClosed() {
+    if (!boxOpen_) return;
+    boxOpen_ = false;
+    midend_.boxClosed();
+    if (!waiting_.waiting()) return;
+    waiting_.resume();
+    goOn();
 }
 
 void Game::click(int ball) {
@@ -88,8 +128,8 @@ void Game::pointerMove(const PointerEvent& event, unsigned heldButtons) {
 void Game::showBox(BoxKind kind, std::string_view text) {
     pointer_.captureLost();
     boxOpen_ = true;
-    midend_.aroundBox([&] { frontEnd_.showBox(kind, text); });
-    boxOpen_ = false;
+    midend_.boxOpening();
+    frontEnd_.showBox(kind, text);
 }
 
 void Game::setBallTop(int ball, int top) {

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "pimbolo/front_end.h"
+
 namespace pimbolo {
 
 bool Midend::enabled(Focus part) const {
@@ -17,12 +19,19 @@ bool Midend::enabled(Focus part) const {
 void Midend::setEnabled(Focus button, bool enabled) {
     focus_ = window_.platformFocus();
     if (!enabled && focus_ == button) {
-        focus_ = Focus::Form;
-        window_.giveFocus(focus_);
+        giveFocus(Focus::Form);
     }
     (button == Focus::Button1 ? button1Enabled_ : button2Enabled_) = enabled;
     window_.enableButton(button, enabled);
 }
+
+void Midend::giveFocus(Focus focus) {
+    focus_ = focus;
+    window_.giveFocus(focus, FocusCause::Game);
+}
+
+void Midend::boxOpening() { beforeBox_ = window_.platformFocus(); }
+void Midend::boxClosed() { giveFocus(enabled(beforeBox_) ? beforeBox_ : Focus::Form); }
 
 KeyOutcome Midend::key(KeyPress press) {
     focus_ = window_.platformFocus();

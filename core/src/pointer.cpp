@@ -61,8 +61,9 @@ bool Pointer::isSecondPress(const PointerEvent& event, int ball) const {
 }
 
 void Pointer::press(const PointerEvent& event) {
-    Held& held = heldBy(event.pointer);
     const unsigned bit = bitOf(event.button);
+    if (bit == kNoButton) return;
+    Held& held = heldBy(event.pointer);
     if ((held.buttons & bit) != 0) return;
     held.buttons |= bit;
     if (event.button != MouseButton::Left) {
@@ -76,8 +77,9 @@ void Pointer::press(const PointerEvent& event) {
 }
 
 int Pointer::release(const PointerEvent& event) {
-    Held& held = heldBy(event.pointer);
     const unsigned bit = bitOf(event.button);
+    if (bit == kNoButton) return 0;
+    Held& held = heldBy(event.pointer);
     if ((held.buttons & bit) == 0) return 0;
     held.buttons &= ~bit;
     if (event.button != MouseButton::Left) return 0;

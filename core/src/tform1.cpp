@@ -27,10 +27,10 @@ void TForm1::ImageClick(int ball) {
     clickCount_ = nextClickCount(clickCount_);
 }
 
-void TForm1::Timer1Timer() {
+Task TForm1::Timer1Timer() {
     if (clickCount_ > kIdleBallLimit && anyBallIdle()) {
         stopGame();
-        window_.showMessage(kIdleBallWarning);
+        co_await window_.showMessage(kIdleBallWarning);
     }
     if (!anyBallFallen()) {
         turnBackAtCeiling();
@@ -38,7 +38,7 @@ void TForm1::Timer1Timer() {
     } else {
         resultText_ = std::string(verdictFor(clickCount_));
         stopGame();
-        window_.showMessage(resultText_);
+        co_await window_.showMessage(resultText_);
     }
     window_.setLabel1Text(countText(clickCount_));
     speedUp();

@@ -39,7 +39,7 @@ struct KeyRow {
 // ---- the pointer table
 
 enum class Action { Press, Release, Move, Ticks, Lost, Hold };
-enum class Button { Left, Middle, Right };
+enum class Button { Left, Middle, Right, Back, Forward };
 
 // A point from the balls' laid-out places: ball N's centre, a pixel of ball N's picture, or off.
 struct Point {
@@ -206,7 +206,7 @@ inline Step stepOf(const std::string& text, const std::string& path, int line) {
     const std::string verb = action.substr(0, colon);
     if (colon != std::string::npos) {
         if (verb != "press" && verb != "release") fail(path, line, "only a press or release names a button");
-        static const char* const kButtons[] = {"left", "middle", "right"};
+        static const char* const kButtons[] = {"left", "middle", "right", "back", "forward"};
         step.button = pick<Button>(action.substr(colon + 1), kButtons, path, line, "button");
     }
     if (verb == "lost" || verb == "hold") {

@@ -55,12 +55,12 @@ function pointOf(word, file, line) {
         : {where: 'pixel', ball: Number(match[1]), x: Number(match[2]), y: Number(match[3])};
 }
 
-// A step: {action: 'press' | 'release' | 'move' | 'ticks' | 'lost' | 'hold', button: 'left' | 'middle' | 'right', at, ticks}.
+// A step: {action: 'press' | 'release' | 'move' | 'ticks' | 'lost' | 'hold', button: 'left' | 'middle' | 'right' | 'back' | 'forward', at, ticks}.
 function stepOf(text, file, line) {
     const words = text.split(/\s+/);
     const [verb, button = 'left'] = words[0].split(':');
     if (words[0].includes(':') && verb !== 'press' && verb !== 'release') fail(file, line, 'only a press or release names a button');
-    pick(button, ['left', 'middle', 'right'], file, line, 'button');
+    pick(button, ['left', 'middle', 'right', 'back', 'forward'], file, line, 'button');
     if (verb === 'lost' || verb === 'hold') {
         if (words.length !== 1) fail(file, line, `${verb} takes no point`);
         return {action: verb, button};

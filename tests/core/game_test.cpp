@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "pimbolo/game.h"
+#include "hand_timer.h"
 #include "pimbolo/texts.h"
-#include "pimbolo/timer_rules.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ using pimbolo::Label;
 using pimbolo::PointerEvent;
 namespace lay = pimbolo::layout;
 
-// A front end that records what the game told it, with a timer the test ticks by hand.
+// A front end that records what the game told it, with a timer the test ticks by hand. Its boxes
+// stay open until the test closes them.
 class FakeFrontEnd final : public pimbolo::FrontEnd {
 public:
     struct Box {
@@ -38,29 +39,21 @@ public:
         focusMoves.push_back({f, cause});
     }
     void clickButton(Focus button) override { clicked.push_back(button); }
-    void setTimer1Enabled(bool enabled) override {
-        if (timer.setEnabled(enabled) == pimbolo::TimerRules::Action::Start && refuseTimers) timer.refuse();
-    }
-    void setTimer1Interval(int ms) override {
-        if (timer.setInterval(ms) == pimbolo::TimerRules::Action::Start && refuseTimers) timer.refuse();
-    }
-    bool timer1Enabled() const override { return timer.enabled(); }
     void showBox(BoxKind kind, std::string_view text) override {
         boxes.push_back({kind, std::string(text)});
-        if (whileBoxOpen) whileBoxOpen();
+        focus = Focus::Form;  // the box's button has it
     }
     void closeWindow() override { closed = true; }
 
     std::vector<std::pair<int, int>> drawn;
     std::vector<std::pair<Label, std::string>> labels;
     int label2Hidden = 0;
-    bool start = true, end = true, closed = false, refuseTimers = false;
+    bool start = true, end = true, closed = false;
     Focus focus = Focus::Button1;
     std::vector<std::pair<Focus, FocusCause>> focusMoves;
     std::vector<Focus> clicked;
     std::vector<Box> boxes;
-    std::function<void()> whileBoxOpen;
-    pimbolo::TimerRules timer{lay::kTimer1.intervalMs};
+    HandTimer timer;
 };
 
 constexpr lay::Rect kBall1 = lay::partFor(lay::Role::Ball, 1).place;
@@ -68,13 +61,16 @@ constexpr pimbolo::PointF kOnBall1{kBall1.left + 10.0, kBall1.top + 10.0};
 
 struct GameFixture : testing::Test {
     GameFixture() { game.FormCreate(); }
-    // A press and release on ball 1, far enough apart in time from the last to be no double-click.
+    // A press and release on ball 1 where it stands, far enough apart in time from the last to be
+    // no double-click.
     void clickBall1() {
-        game.pointerPress({pimbolo::MouseButton::Left, kOnBall1, now += 1000});
-        game.pointerRelease({pimbolo::MouseButton::Left, kOnBall1, now += 10});
+        const pimbolo::PointF at{kOnBall1.x, kOnBall1.y + game.ballTop(1) - kBall1.top};
+        game.pointerPress({pimbolo::MouseButton::Left, at, now += 1000});
+        game.pointerRelease({pimbolo::MouseButton::Left, at, now += 10});
     }
+    void tick() { ASSERT_TRUE(frontEnd.timer.tick()) << "no game runs"; }
     FakeFrontEnd frontEnd;
-    pimbolo::Game game{frontEnd};
+    pimbolo::Game game{frontEnd, frontEnd.timer};
     double now = 0;
 };
 
@@ -88,7 +84,7 @@ TEST_F(GameFixture, ATickDrawsOnlyTheBallsThatMoved) {
     game.buttonClicked(Focus::Button1);
     frontEnd.drawn.clear();  // Start puts every ball back where it already is: nothing to draw
     clickBall1();
-    game.tick();
+    tick();
     const int rose = kBall1.top - pimbolo::kStartSteps[0];
     EXPECT_EQ(frontEnd.drawn, (std::vector<std::pair<int, int>>{{1, rose}}));
     EXPECT_EQ(game.ballTop(1), rose);
@@ -99,8 +95,8 @@ TEST_F(GameFixture, ALabelIsRedrawnOnlyWhenItsTextChanges) {
     game.buttonClicked(Focus::Button1);
     clickBall1();
     frontEnd.labels.clear();
-    game.tick();
-    game.tick();
+    tick();
+    tick();
     EXPECT_EQ(frontEnd.labels, (std::vector<std::pair<Label, std::string>>{{Label::Label1, pimbolo::countText(1)}}));
     EXPECT_EQ(frontEnd.label2Hidden, 1);
 }
@@ -110,11 +106,11 @@ TEST_F(GameFixture, ALabelIsRedrawnOnlyWhenItsTextChanges) {
 TEST_F(GameFixture, Label1ShowsEveryNewCountOfTheSameLength) {
     game.buttonClicked(Focus::Button1);
     frontEnd.labels.clear();
-    game.tick();
+    tick();
     clickBall1();
-    game.tick();
+    tick();
     clickBall1();
-    game.tick();
+    tick();
     EXPECT_EQ(frontEnd.labels, (std::vector<std::pair<Label, std::string>>{{Label::Label1, pimbolo::countText(0)},
                                                                            {Label::Label1, pimbolo::countText(1)},
                                                                            {Label::Label1, pimbolo::countText(2)}}));
@@ -128,12 +124,28 @@ TEST_F(GameFixture, FormCreateShowsTheInstructions) {
 }
 
 TEST_F(GameFixture, ARefusedTimerIsShownInTheErrorBoxAndTheGameCanStartAgain) {
-    frontEnd.refuseTimers = true;
+    frontEnd.timer.refuse = true;
     game.buttonClicked(Focus::Button1);
     ASSERT_EQ(frontEnd.boxes.size(), 1U);
     EXPECT_EQ(frontEnd.boxes[0].kind, BoxKind::Error);
     EXPECT_EQ(frontEnd.boxes[0].text, pimbolo::kTimerRefused);
     EXPECT_TRUE(frontEnd.start);
+}
+
+// A tick whose speed-up the system refuses ends there: the error box comes, and Start is back.
+TEST_F(GameFixture, ARefusedSpeedUpInATickIsShownInTheErrorBox) {
+    game.buttonClicked(Focus::Button1);
+    for (int i = 0; i < pimbolo::kClicksForPeriodFrom20; ++i) clickBall1();
+    frontEnd.timer.refuse = true;
+    tick();
+    ASSERT_EQ(frontEnd.boxes.size(), 1U);
+    EXPECT_EQ(frontEnd.boxes[0].kind, BoxKind::Error);
+    EXPECT_EQ(frontEnd.boxes[0].text, pimbolo::kTimerRefused);
+    EXPECT_TRUE(game.boxOpen());
+    EXPECT_TRUE(frontEnd.start);
+    game.boxClosed();
+    EXPECT_FALSE(frontEnd.timer.running());
+    EXPECT_EQ(frontEnd.boxes.size(), 1U);
 }
 
 // The idle-ball warning: 21 clicks on ball 1 alone, then a tick.
@@ -145,7 +157,7 @@ struct BoxFixture : GameFixture {
 };
 
 TEST_F(BoxFixture, TheWarningIsAPlainMessage) {
-    game.tick();
+    tick();
     ASSERT_EQ(frontEnd.boxes.size(), 1U);
     EXPECT_EQ(frontEnd.boxes[0].kind, BoxKind::Message);
     EXPECT_EQ(frontEnd.boxes[0].text, pimbolo::kIdleBallWarning);
@@ -154,23 +166,24 @@ TEST_F(BoxFixture, TheWarningIsAPlainMessage) {
 // The box takes the mouse: a ball pressed when it opened gets no click from the release after it.
 TEST_F(BoxFixture, ABoxOpenedOverAPressEndsThePress) {
     game.pointerPress({pimbolo::MouseButton::Left, kOnBall1, now += 1000});
-    game.tick();
+    tick();
     game.pointerRelease({pimbolo::MouseButton::Left, kOnBall1, now += 10});
     EXPECT_EQ(game.rules().ClickCount(), pimbolo::kIdleBallLimit + 1);
+    game.boxClosed();
     clickBall1();  // and the next press is a press again
     EXPECT_EQ(game.rules().ClickCount(), pimbolo::kIdleBallLimit + 2);
 }
 
 TEST_F(BoxFixture, TheWindowTakesNoInputWhileABoxIsOpen) {
-    frontEnd.whileBoxOpen = [this] {
-        clickBall1();
-        game.pointerPress({pimbolo::MouseButton::Left, kOnBall1, now += 1000});
-        game.buttonClicked(Focus::Button1);
-        game.buttonClicked(Focus::Button2);
-        EXPECT_FALSE(game.key({Key::Return}));  // the box's own
-        game.tick();
-    };
-    game.tick();
+    tick();
+    ASSERT_TRUE(game.boxOpen());
+    clickBall1();
+    game.pointerPress({pimbolo::MouseButton::Left, kOnBall1, now += 1000});
+    game.buttonClicked(Focus::Button1);
+    game.buttonClicked(Focus::Button2);
+    EXPECT_FALSE(game.key({Key::Return}));  // the box's own
+    frontEnd.timer.elapsed();  // a tick the platform had on its way as the timer stopped
+    game.boxClosed();
     // A press made on the box stays the box's: its release in the window afterwards is no click.
     game.pointerRelease({pimbolo::MouseButton::Left, kOnBall1, now += 10});
     EXPECT_EQ(frontEnd.boxes.size(), 1U);
@@ -178,6 +191,51 @@ TEST_F(BoxFixture, TheWindowTakesNoInputWhileABoxIsOpen) {
     EXPECT_FALSE(frontEnd.closed);
     EXPECT_TRUE(frontEnd.clicked.empty());
     EXPECT_FALSE(game.boxOpen());
+    EXPECT_FALSE(frontEnd.timer.running());
+}
+
+// The tick waits in its box: its count is written only once the player has closed the box, and
+// the focus is back before the tick goes on.
+TEST_F(BoxFixture, TheTickGoesOnOnlyOnceTheBoxIsClosed) {
+    EXPECT_TRUE(game.key({Key::Tab}));
+    ASSERT_EQ(frontEnd.focus, Focus::Button2);
+    frontEnd.labels.clear();
+    tick();
+    EXPECT_TRUE(frontEnd.labels.empty()) << "the count came while the box was open";
+    EXPECT_EQ(frontEnd.focus, Focus::Form);
+    game.boxClosed();
+    EXPECT_EQ(frontEnd.focus, Focus::Button2) << "End had the focus before the box";
+    EXPECT_EQ(frontEnd.labels,
+              (std::vector<std::pair<Label, std::string>>{{Label::Label1, pimbolo::countText(pimbolo::kIdleBallLimit + 1)}}));
+    game.boxClosed();  // a second close, with no box open, changes nothing
+    EXPECT_EQ(frontEnd.labels.size(), 1U);
+    EXPECT_EQ(frontEnd.boxes.size(), 1U);
+}
+
+// A ball that has fallen by the tick that warns: the verdict opens only once the warning has been
+// closed, and the count comes once the verdict has been.
+TEST_F(GameFixture, TheWarningAndTheVerdictComeOneAfterTheOther) {
+    game.buttonClicked(Focus::Button1);
+    clickBall1();
+    clickBall1();  // ball 1 goes down
+    for (int i = 0; i < 3; ++i) tick();
+    ASSERT_GT(game.ballTop(1), pimbolo::kFallLimit);
+    for (int i = 0; i < 20; ++i) clickBall1();  // 22 clicks on ball 1 alone: still down
+    frontEnd.labels.clear();
+    tick();
+    ASSERT_EQ(frontEnd.boxes.size(), 1U);
+    EXPECT_EQ(frontEnd.boxes[0].text, pimbolo::kIdleBallWarning);
+    game.boxClosed();
+    ASSERT_EQ(frontEnd.boxes.size(), 2U);
+    EXPECT_EQ(frontEnd.boxes[1].kind, BoxKind::Message);
+    EXPECT_EQ(frontEnd.boxes[1].text, pimbolo::verdictFor(22));
+    EXPECT_TRUE(game.boxOpen());
+    EXPECT_TRUE(frontEnd.labels.empty());
+    game.boxClosed();
+    EXPECT_FALSE(game.boxOpen());
+    EXPECT_EQ(frontEnd.labels, (std::vector<std::pair<Label, std::string>>{{Label::Label1, pimbolo::countText(22)}}));
+    EXPECT_TRUE(frontEnd.start);
+    EXPECT_FALSE(frontEnd.timer.running());
 }
 
 struct KeyCase {
@@ -195,7 +253,7 @@ class KeyOutcome : public testing::TestWithParam<KeyCase> {};
 // What the key rules decide is carried out once, here, for every front end.
 TEST_P(KeyOutcome, IsCarriedOutThroughTheFrontEnd) {
     FakeFrontEnd frontEnd;
-    pimbolo::Game game{frontEnd};
+    pimbolo::Game game{frontEnd, frontEnd.timer};
     game.FormCreate();
     EXPECT_EQ(game.key(GetParam().press), GetParam().theGames);
     EXPECT_EQ(frontEnd.clicked, GetParam().clicked);

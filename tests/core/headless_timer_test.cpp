@@ -2,7 +2,7 @@
 // games played on it mean what they would mean in a window.
 #include <gtest/gtest.h>
 
-#include "pimbolo/headless_window.h"
+#include "headless_window.h"
 
 namespace {
 

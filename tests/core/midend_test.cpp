@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cases.h"
+#include "pimbolo/front_end.h"
 #include "pimbolo/midend.h"
 #include "table_platform.h"
 
@@ -16,10 +17,16 @@ using pimbolo::Focus;
 using pimbolo::Midend;
 
 // A window whose platform moves the focus only when told to, and records what it was told.
-class FakeWindow final : public pimbolo::FocusWindow {
+class FakeWindow final : public pimbolo::FrontEnd {
 public:
+    void drawBall(int, int) override {}
+    void showLabelText(pimbolo::Label, std::string_view) override {}
+    void hideLabel2() override {}
+    void clickButton(Focus) override {}
+    void showBox(pimbolo::BoxKind, std::string_view) override {}
+    void closeWindow() override {}
     Focus platformFocus() const override { return focus; }
-    void giveFocus(Focus f) override {
+    void giveFocus(Focus f, pimbolo::FocusCause) override {
         focus = f;
         given.push_back(f);
     }
@@ -162,16 +169,18 @@ TEST(Focus, BoxGivesTheFocusBack) {
     FakeWindow window;
     window.focus = Focus::Button2;
     Midend midend(window);
-    midend.aroundBox([&] { window.focus = Focus::Form; });  // the box had it
+    midend.boxOpening();
+    window.focus = Focus::Form;  // the box has it
+    midend.boxClosed();
     EXPECT_EQ(window.focus, Focus::Button2);
     EXPECT_EQ(midend.focus(), Focus::Button2);
 
     FakeWindow disabledWindow;
     Midend disabled(disabledWindow);
-    disabled.aroundBox([&] {
-        disabledWindow.focus = Focus::Form;
-        disabled.setEnabled(Focus::Button1, false);
-    });
+    disabled.boxOpening();
+    disabledWindow.focus = Focus::Form;
+    disabled.setEnabled(Focus::Button1, false);
+    disabled.boxClosed();
     EXPECT_EQ(disabledWindow.focus, Focus::Form);
 }
 

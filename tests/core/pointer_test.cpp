@@ -143,6 +143,15 @@ INSTANTIATE_TEST_SUITE_P(
         PointerCase{"aPressBesideBreaksADoubleClick",
                     {press(0), release(10), press(50, kBeside), release(60, kBeside), press(100), release(110)}, {1, 1}},
         PointerCase{"anEarlierClockIsNoDoubleClick", {press(1000), release(1010), press(900), release(910)}, {1, 1}},
+        // The back and forward buttons are no buttons of the window's: they leave a double-click whole.
+        PointerCase{"aBackPressBetweenLeavesADoubleClick",
+                    {press(0), release(10), press(20, kOnBall1, MouseButton::Back), release(30, kOnBall1, MouseButton::Back),
+                     press(100), release(110)},
+                    {1}},
+        PointerCase{"aForwardPressBetweenLeavesADoubleClick",
+                    {press(0), release(10), press(20, kOnBall1, MouseButton::Forward),
+                     release(30, kOnBall1, MouseButton::Forward), press(100), release(110)},
+                    {1}},
         PointerCase{"middlePressIsNoLeftPress", {press(0, kOnBall1, MouseButton::Middle), release(10)}, {}},
         PointerCase{"rightButtonDuringALeftPressLeavesIt",
                     {press(0), press(5, kOnBall1, MouseButton::Right), release(8, kOnBall1, MouseButton::Right), release(10)},
@@ -198,7 +207,14 @@ INSTANTIATE_TEST_SUITE_P(
 class TableClicks : public testing::TestWithParam<cases::PointerRow> {};
 
 pimbolo::MouseButton buttonOf(cases::Button b) {
-    return b == cases::Button::Left ? MouseButton::Left : b == cases::Button::Middle ? MouseButton::Middle : MouseButton::Right;
+    switch (b) {
+    case cases::Button::Left: return MouseButton::Left;
+    case cases::Button::Middle: return MouseButton::Middle;
+    case cases::Button::Right: return MouseButton::Right;
+    case cases::Button::Back: return MouseButton::Back;
+    case cases::Button::Forward: return MouseButton::Forward;
+    }
+    return MouseButton::Other;
 }
 
 TEST_P(TableClicks, AreTheOnesThePlayerMeans) {
@@ -222,7 +238,7 @@ TEST_P(TableClicks, AreTheOnesThePlayerMeans) {
             break;
         case cases::Action::Move: game.pointerMove(event, held); break;
         case cases::Action::Ticks:
-            for (int i = 0; i < step.ticks; ++i) game.tick();
+            for (int i = 0; i < step.ticks; ++i) p.tick();
             break;
         case cases::Action::Lost: game.captureLost(); break;
         case cases::Action::Hold: break;  // no tick comes here but the row's own
@@ -234,8 +250,9 @@ TEST_P(TableClicks, AreTheOnesThePlayerMeans) {
         const bool clicked = std::find(clicks.begin(), clicks.end(), ball) != clicks.end();
         EXPECT_EQ(game.rules().BallLaunched(ball), clicked) << "ball " << ball;
     }
-    // The next tick shows the count, as the player reads it.
-    game.tick();
+    // The next tick shows the count, as the player reads it: after the box it may open.
+    p.tick();
+    if (p.boxOpen) p.closeTheBox();
     EXPECT_EQ(p.label1, pimbolo::countText(static_cast<std::int32_t>(clicks.size()))) << "Label1";
 }
 

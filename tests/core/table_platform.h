@@ -38,6 +38,11 @@ class Platform final : public pimbolo::FrontEnd {
 public:
     Platform() { game.FormCreate(); }
 
+    // One tick of the game's timer, as the platform delivers it, while it runs.
+    void tick() {
+        if (timer) systemTimer.elapsed();
+    }
+
     // A key event reaching the focused window: the box while it is open, else the game window.
     void deliver(const KeyEvent& event) {
         if (boxOpen) {
@@ -69,16 +74,35 @@ public:
         const cases::Pixel centre{place.left + place.width / 2, place.top + place.height / 2};
         clickAt(centre);
         clickAt(centre);
-        for (int i = 0; i < 100 && boxes == 0; ++i) game.tick();
+        for (int i = 0; i < 100 && boxes == 0; ++i) tick();
+        // The key events that come while the box is open reach it first.
+        while (boxOpen && !pending.empty()) {
+            const KeyEvent e = pending.front();
+            pending.erase(pending.begin());
+            deliver(e);
+        }
+        if (boxOpen) closeBox();  // the test leaves it open: closed now, as the player would
     }
+
+    // The player closes the open box with its OK button.
+    void closeTheBox() { closeBox(); }
 
     // The key events that come while the box is open; those left once it has closed are the
     // window's, for the caller to deliver.
     std::vector<KeyEvent> pending;
 
-    pimbolo::Game game{*this};
+    // The platform's timer: `timer` says whether it runs.
+    struct Timer final : pimbolo::SystemTimer {
+        explicit Timer(bool& running) : running(running) {}
+        bool start(int) override { return running = true; }
+        void stop() override { running = false; }
+        bool& running;
+    };
+    bool timer = false;
+    Timer systemTimer{timer};
+    pimbolo::Game game{*this, systemTimer};
     Focus focus = Focus::Button1;
-    bool start = true, end = true, timer = false, closed = false, boxOpen = false, boxClosedByAKey = false;
+    bool start = true, end = true, closed = false, boxOpen = false, boxClosedByAKey = false;
     int boxes = 0;
     double now = 0;
     std::string label1 = std::string(pimbolo::layout::partFor(pimbolo::layout::Role::CountLabel).caption);  // as shown
@@ -119,9 +143,15 @@ private:
                                                                  e.key != cases::KeyName::BackTab;
         if (e.key == cases::KeyName::Space && e.down && !e.repeat) boxSpaceDown = true;
         if (closes) {
-            boxOpen = false;
             boxClosedByAKey = true;
+            closeBox();
         }
+    }
+    // The platform gives the focus back to the window; the game puts it where it belongs.
+    void closeBox() {
+        boxOpen = false;
+        focus = behindTheBox;
+        game.boxClosed();
     }
 
     // What the game asks of the window.
@@ -137,30 +167,20 @@ private:
     Focus platformFocus() const override { return focus; }
     void giveFocus(Focus f, pimbolo::FocusCause) override { focus = f; }
     void clickButton(Focus button) override { game.buttonClicked(button); }
-    void setTimer1Enabled(bool enabled) override { timer = enabled; }
-    void setTimer1Interval(int) override {}
-    bool timer1Enabled() const override { return timer; }
     // Modal: the box has the focus until a key closes it; the events meant for the window after
     // that come once it has closed.
     void showBox(pimbolo::BoxKind, std::string_view) override {
         ++boxes;
         boxOpen = true;
         boxSpaceDown = false;
-        const Focus behind = focus;
+        behindTheBox = focus;
         focus = Focus::Form;  // the box's button has it
-        while (boxOpen && !pending.empty()) {
-            deliver(pending.front());
-            pending.erase(pending.begin());
-        }
-        if (boxOpen) {  // the test leaves it open: closed now, as the player would
-            boxOpen = false;
-        }
-        focus = behind;  // the platform gives the focus back to the window; the game puts it where it belongs
     }
     void closeWindow() override { closed = true; }
 
     std::optional<Focus> spaceDownOn;
     bool boxSpaceDown = false;
+    Focus behindTheBox = Focus::Form;
 
 public:
     bool focusLeftOnADisabledButton = false;

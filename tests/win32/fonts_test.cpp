@@ -24,7 +24,7 @@ namespace {
 // Every character the game shows, its fixed captions and hints included.
 std::wstring everyGameText() {
     std::wstring shown;
-    for (wchar_t c : win32::widen(lay::everyShownText())) {
+    for (wchar_t c : win32::widen(pimbolo::everyShownText())) {
         if (c != L'\r') shown += c;
     }
     return shown;

@@ -36,15 +36,7 @@ struct KeyOutcome {
     friend bool operator==(const KeyOutcome&, const KeyOutcome&) = default;
 };
 
-// What the midend needs of a front end's window to carry out the focus rules.
-class FocusWindow {
-public:
-    virtual ~FocusWindow() = default;
-    // Where the platform has the focus now (the window itself when no button has it).
-    virtual Focus platformFocus() const = 0;
-    virtual void giveFocus(Focus focus) = 0;
-    virtual void enableButton(Focus button, bool enabled) = 0;
-};
+class FrontEnd;
 
 // The keys, as on the game's home desktop, decided once for every front end:
 // - Space presses the focused button when it is let go, as every platform's button does (so the
@@ -62,7 +54,7 @@ public:
 //   was, or to the window if that button is disabled by then.
 class Midend {
 public:
-    explicit Midend(FocusWindow& window) : window_(window) {}
+    explicit Midend(FrontEnd& window) : window_(window) {}
 
     // Where the game holds the focus to be. A front end whose platform forgets the focus while the
     // window is inactive gives this back on activation.
@@ -78,20 +70,19 @@ public:
     void setEnabled(Focus button, bool enabled);
     bool enabled(Focus part) const;
 
-    // Runs show, which returns once the box has been closed, with the focus steps around it.
-    template <typename ShowBox>
-    void aroundBox(ShowBox&& show) {
-        const Focus before = window_.platformFocus();
-        show();
-        focus_ = enabled(before) ? before : Focus::Form;
-        window_.giveFocus(focus_);
-    }
+    // The focus steps around a box: where it was as the box opened, and back there once it has
+    // closed.
+    void boxOpening();
+    void boxClosed();
 
 private:
     Focus next(int direction) const;
 
-    FocusWindow& window_;
+    void giveFocus(Focus focus);
+
+    FrontEnd& window_;
     Focus focus_ = Focus::Button1;  // first in tab order
+    Focus beforeBox_ = Focus::Form;
     bool button1Enabled_ = true;
     bool button2Enabled_ = true;
 };

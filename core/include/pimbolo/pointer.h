@@ -30,13 +30,21 @@ struct RectF {
     }
 };
 
-enum class MouseButton { Left, Middle, Right };
+// A front end passes every button its platform reports. The game counts three: left, middle and
+// right, as a desktop window's mouse messages do; the back and forward buttons and any other do
+// nothing in the window, and never break a double-click.
+enum class MouseButton { Left, Middle, Right, Back, Forward, Other };
 
 // The buttons a pointer holds, as bits (a platform that reports a second button only in a move
-// passes the set it holds now).
+// passes the set it holds now); the buttons the game does not count have none.
 enum ButtonBits : unsigned { kNoButton = 0, kLeftBit = 1, kMiddleBit = 2, kRightBit = 4 };
 constexpr unsigned bitOf(MouseButton button) {
-    return button == MouseButton::Left ? kLeftBit : button == MouseButton::Middle ? kMiddleBit : kRightBit;
+    switch (button) {
+    case MouseButton::Left: return kLeftBit;
+    case MouseButton::Middle: return kMiddleBit;
+    case MouseButton::Right: return kRightBit;
+    default: return kNoButton;
+    }
 }
 
 enum class PointerKind { Mouse, Touch, Pen };

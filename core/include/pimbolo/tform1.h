@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pimbolo/game_window.h"
+#include "pimbolo/task.h"
 
 namespace pimbolo {
 
@@ -44,7 +45,9 @@ public:
     void Image8Click() { ImageClick(8); }
     void Image9Click() { ImageClick(9); }
     void ImageClick(int ball);  // ball 1 to 9: the body every ImageNClick shares
-    void Timer1Timer();
+    // Waits in its boxes: the idle-ball warning, then the verdict, each shown until the player
+    // closes it, and the rest of the tick after them.
+    Task Timer1Timer();
 
     // The click handler of ball 1 to 9, for a front end that wires each ball's picture to its own.
     using Handler = void (TForm1::*)();

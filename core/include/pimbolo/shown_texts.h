@@ -7,7 +7,7 @@
 #include "pimbolo/form1_layout.h"
 #include "pimbolo/texts.h"
 
-namespace pimbolo::layout {
+namespace pimbolo {
 
 // The rules' texts (every verdict, every character of a count), the window's caption and its
 // parts' captions and hints; lines still joined by the game's carriage returns. A front end adds
@@ -19,12 +19,12 @@ inline std::string everyShownText() {
     all += kIdleBallWarning;
     all += kInstructions;
     all += kTimerRefused;
-    all += kForm1.caption;
-    for (const Part& part : kParts) {
+    all += layout::kForm1.caption;
+    for (const layout::Part& part : layout::kParts) {
         all += part.caption;
         all += part.hint;
     }
     return all;
 }
 
-}  // namespace pimbolo::layout
+}  // namespace pimbolo

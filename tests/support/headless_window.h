@@ -1,15 +1,18 @@
-// headless_window.h: a window with no display, for tests: it remembers what the rules did to it and
-// runs its timer on virtual time, so a whole game plays tick by tick without a clock.
+// headless_window.h: a window with no display, for tests and benchmarks of the rules alone: it
+// remembers what the rules did to it and runs Timer1 on virtual time, so a whole game plays tick by
+// tick without a clock.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "pimbolo/game_window.h"
+#include "pimbolo/task.h"
 #include "pimbolo/tform1.h"
-#include "pimbolo/timer_rules.h"
+#include "pimbolo/timer1.h"
 
 namespace pimbolo {
 
@@ -18,11 +21,18 @@ struct ShownMessage {
     bool timerWasEnabled;  // the rules promise this is never true
 };
 
-class HeadlessWindow final : public GameWindow {
+// A handler run to its end, each box it opens closed at once, as a player quick on the key would;
+// an error that ended it comes out as a std::runtime_error with its text.
+inline void closeEveryBox(Task task) {
+    while (task.waiting()) task.resume();
+    if (const std::string* error = task.error()) throw std::runtime_error(*error);
+}
+
+class HeadlessWindow final : public GameWindow, private SystemTimer {
 public:
     HeadlessWindow();
 
-    // Calls these handlers when the timer fires or a message box is open (nullptr: none).
+    // Calls these handlers when the timer fires or a message box opens (nullptr: none).
     void onTick(std::function<void()> handler) { tickHandler_ = std::move(handler); }
     void whileMessageOpen(std::function<void()> handler) { messageHandler_ = std::move(handler); }
 
@@ -39,12 +49,11 @@ public:
     void setBallTop(int ball, int top) override { tops_[index(ball)] = top; }
     void setButton1Enabled(bool enabled) override { button1Enabled_ = enabled; }
     void enableButton2() override { button2Enabled_ = true; }
-    void setTimer1Enabled(bool enabled) override;
-    void setTimer1Interval(int milliseconds) override;
+    void setTimer1Enabled(bool enabled) override { timer_.setEnabled(enabled); }
+    void setTimer1Interval(int milliseconds) override { timer_.setInterval(milliseconds); }
     void setLabel1Text(std::string_view text) override { label1Text_ = text; }
     void setLabel2Text(std::string_view text) override { label2Text_ = text; }
     void hideLabel2() override { label2Visible_ = false; }
-    void showMessage(std::string_view text) override;
 
     bool button1Enabled() const { return button1Enabled_; }
     bool button2Enabled() const { return button2Enabled_; }
@@ -57,13 +66,16 @@ public:
     const std::vector<ShownMessage>& messages() const { return messages_; }
 
 private:
-    void apply(TimerRules::Action action);
     static std::size_t index(int ball) { return static_cast<std::size_t>(ball - 1); }
+    void openMessage(std::string_view text) override;
+    // The virtual-time timer under Timer1.
+    bool start(int milliseconds) override;
+    void stop() override {}
 
     std::array<int, kBallCount> tops_{};
     bool button1Enabled_ = true;
     bool button2Enabled_ = true;
-    TimerRules timer_{kPeriodAtStart};
+    Timer1 timer_{*this, kPeriodAtStart};
     int elapsed_ = 0;  // of the current wait
     bool refuseTimers_ = false;
     std::string label1Text_ = "回数";

@@ -1,20 +1,16 @@
 // headless_window.cpp: the display-less window and its virtual-time timer.
-#include "pimbolo/headless_window.h"
+#include "headless_window.h"
 
 namespace pimbolo {
 
 HeadlessWindow::HeadlessWindow() { tops_.fill(kStartTop); }
 
-void HeadlessWindow::setTimer1Enabled(bool enabled) { apply(timer_.setEnabled(enabled)); }
-void HeadlessWindow::setTimer1Interval(int milliseconds) { apply(timer_.setInterval(milliseconds)); }
-
-void HeadlessWindow::apply(TimerRules::Action action) {
-    if (action != TimerRules::Action::Start) return;
-    if (refuseTimers_) timer_.refuse();
+bool HeadlessWindow::start(int) {
     elapsed_ = 0;
+    return !refuseTimers_;
 }
 
-void HeadlessWindow::showMessage(std::string_view text) {
+void HeadlessWindow::openMessage(std::string_view text) {
     messages_.push_back({std::string(text), timer_.enabled()});
     if (messageHandler_) messageHandler_();
 }
