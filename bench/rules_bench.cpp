@@ -13,7 +13,7 @@ void BM_FullGame(benchmark::State& state) {
     for (auto _ : state) {
         pimbolo::HeadlessWindow window;
         pimbolo::TForm1 form{window};
-        window.onTick([&form] { pimbolo::closeEveryBox(form.Timer1Timer()); });
+        window.onTick([&window, &form] { pimbolo::closeEveryBox(window, form, &pimbolo::TForm1::Timer1Timer); });
         form.FormCreate();
         form.Button1Click();
         for (int ball = 1; ball <= pimbolo::kBallCount; ++ball) form.ImageClick(ball);

@@ -2,6 +2,8 @@
 // passed to the rules.
 #include "pimbolo/game.h"
 
+#include <utility>
+
 #include "pimbolo/dispatch.h"
 
 namespace pimbolo {
@@ -57,25 +59,7 @@ void Game::buttonClicked(Focus button) {
 // on its way already. The rules stop the timer before any box opens, so none comes under a box.
 void Game::tick() {
     if (boxOpen_ || !timer1_.enabled()) return;
-    waiting_ = rules_.Timer1Timer();
-    goOn();
-}
-
-// The handler either waits in the box it asked for, which opens now, or has ended; an error that
-// ended it is shown in the error box, after the boxes it opened before.
-void Game::goOn() {
-    if (waiting_.waiting()) {
-        showBox(BoxKind::Message, asked_);
-        return;
-    }
-    if (const std::string* error = waiting_.error()) {
-        const std::string text = *error;
-        waiting_ = Task();
-        stopAfterError(*this);
-        showBox(BoxKind::Error, text);
-        return;
-    }
-    waiting_ = Task();
+    run([this] { rules_.Timer1Timer(); });
 }
 
 // The focus goes back where it was before the handler goes on, as it would with the box gone.
@@ -83,9 +67,12 @@ void Game::boxClosed() {
     if (!boxOpen_) return;
     boxOpen_ = false;
     midend_.boxClosed();
-    if (!waiting_.waiting()) return;
-    waiting_.resume();
-    goOn();
+    if (const Then then = std::exchange(then_, nullptr)) run([this, then] { (rules_.*then)(); });
+}
+
+void Game::showMessage(std::string_view text, Then then) {
+    then_ = then;
+    showBox(BoxKind::Message, text);
 }
 
 void Game::click(int ball) {

@@ -27,19 +27,29 @@ void TForm1::ImageClick(int ball) {
     clickCount_ = nextClickCount(clickCount_);
 }
 
-Task TForm1::Timer1Timer() {
+void TForm1::Timer1Timer() {
     if (clickCount_ > kIdleBallLimit && anyBallIdle()) {
         stopGame();
-        co_await window_.showMessage(kIdleBallWarning);
+        window_.showMessage(kIdleBallWarning, &TForm1::fallOrMove);
+        return;
     }
+    fallOrMove();
+}
+
+void TForm1::fallOrMove() {
     if (!anyBallFallen()) {
         turnBackAtCeiling();
         moveLaunchedBalls();
     } else {
         resultText_ = std::string(verdictFor(clickCount_));
         stopGame();
-        co_await window_.showMessage(resultText_);
+        window_.showMessage(resultText_, &TForm1::countAndSpeed);
+        return;
     }
+    countAndSpeed();
+}
+
+void TForm1::countAndSpeed() {
     window_.setLabel1Text(countText(clickCount_));
     speedUp();
 }

@@ -24,7 +24,7 @@ constexpr int stepOf(int ball) { return kStartSteps[static_cast<std::size_t>(bal
 // A game played on a window of its own, with its ticks running the rules.
 struct Played {
     Played() {
-        window.onTick([this] { closeEveryBox(form.Timer1Timer()); });
+        window.onTick([this] { closeEveryBox(window, form, &TForm1::Timer1Timer); });
         form.FormCreate();
     }
     HeadlessWindow window;
@@ -34,7 +34,7 @@ struct Played {
 class Game : public testing::Test {
 protected:
     Game() {
-        window.onTick([this] { closeEveryBox(form.Timer1Timer()); });
+        window.onTick([this] { closeEveryBox(window, form, &TForm1::Timer1Timer); });
         // The rules promise the timer is off before any box opens, so no tick arrives under it.
         window.whileMessageOpen([this] { EXPECT_FALSE(window.timer1Enabled()); });
         form.FormCreate();
@@ -340,7 +340,12 @@ public:
     void setLabel1Text(std::string_view text) override { log.push_back("label1 " + std::string(text)); }
     void setLabel2Text(std::string_view) override { log.push_back("label2 text"); }
     void hideLabel2() override { log.push_back("label2 hidden"); }
-    void openMessage(std::string_view text) override { log.push_back("box " + std::string(text)); }
+    void showMessage(std::string_view text, Then then) override {
+        log.push_back("box " + std::string(text));
+        then_ = then;
+    }
+    Then takeThen() { return std::exchange(then_, nullptr); }
+    Then then_ = nullptr;
 
     HeadlessWindow inner;
     std::vector<std::string> log;
@@ -365,7 +370,7 @@ TEST(HandlerOrder, EndingTickStopsThenShowsThenCountsThenSpeeds) {
     for (int i = 0; i < 25; ++i) f.ImageClick(1);
     w.inner.setBallTop(2, kFallLimit + 1);
     w.log.clear();
-    closeEveryBox(f.Timer1Timer());
+    closeEveryBox(w, f, &TForm1::Timer1Timer);
     EXPECT_EQ(w.log, (std::vector<std::string>{"button1 on", "button2 on", "timer off",
                                                "box " + std::string(kIdleBallWarning), "button1 on",
                                                "button2 on", "timer off", "box " + std::string(verdictFor(25)),
@@ -396,7 +401,7 @@ TEST_P(TimerRefused, StopsTheGameAndReportsTheSystemsText) {
     const RefusalCase& c = GetParam();
     HeadlessWindow w;
     TForm1 f{w};
-    w.onTick([&f] { closeEveryBox(f.Timer1Timer()); });
+    w.onTick([&w, &f] { closeEveryBox(w, f, &TForm1::Timer1Timer); });
     f.FormCreate();
     w.setBallTop(3, 150);
     std::optional<std::string> error;
@@ -411,7 +416,7 @@ TEST_P(TimerRefused, StopsTheGameAndReportsTheSystemsText) {
             f.ImageClick(1);
         }
         w.refuseTimers(true);
-        error = dispatch(w, [&f] { closeEveryBox(f.Timer1Timer()); });
+        error = dispatch(w, [&w, &f] { closeEveryBox(w, f, &TForm1::Timer1Timer); });
     }
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(*error, kTimerRefused);

@@ -10,8 +10,9 @@ bool HeadlessWindow::start(int) {
     return !refuseTimers_;
 }
 
-void HeadlessWindow::openMessage(std::string_view text) {
+void HeadlessWindow::showMessage(std::string_view text, Then then) {
     messages_.push_back({std::string(text), timer_.enabled()});
+    then_ = then;
     if (messageHandler_) messageHandler_();
 }
 

@@ -5,12 +5,11 @@
 
 #include <array>
 #include <functional>
-#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pimbolo/game_window.h"
-#include "pimbolo/task.h"
 #include "pimbolo/tform1.h"
 #include "pimbolo/timer1.h"
 
@@ -21,11 +20,13 @@ struct ShownMessage {
     bool timerWasEnabled;  // the rules promise this is never true
 };
 
-// A handler run to its end, each box it opens closed at once, as a player quick on the key would;
-// an error that ended it comes out as a std::runtime_error with its text.
-inline void closeEveryBox(Task task) {
-    while (task.waiting()) task.resume();
-    if (const std::string* error = task.error()) throw std::runtime_error(*error);
+// One of the rules' handlers run to its end, each box it opens closed at once, as a player quick
+// on the key would: the handler goes on from the step after each box. The window is one that keeps
+// the step a box holds back (takeThen).
+template <typename Window>
+void closeEveryBox(Window& window, TForm1& form, TForm1::Handler handler) {
+    (form.*handler)();
+    while (const GameWindow::Then then = window.takeThen()) (form.*then)();
 }
 
 class HeadlessWindow final : public GameWindow, private SystemTimer {
@@ -64,10 +65,12 @@ public:
     const std::string& label2Text() const { return label2Text_; }
     bool label2Visible() const { return label2Visible_; }
     const std::vector<ShownMessage>& messages() const { return messages_; }
+    // The step of the handler that waits in the open box, taken as the box closes.
+    Then takeThen() { return std::exchange(then_, nullptr); }
 
 private:
     static std::size_t index(int ball) { return static_cast<std::size_t>(ball - 1); }
-    void openMessage(std::string_view text) override;
+    void showMessage(std::string_view text, Then then) override;
     // The virtual-time timer under Timer1.
     bool start(int milliseconds) override;
     void stop() override {}
@@ -82,6 +85,7 @@ private:
     std::string label2Text_;
     bool label2Visible_ = true;
     std::vector<ShownMessage> messages_;
+    Then then_ = nullptr;
     std::function<void()> tickHandler_;
     std::function<void()> messageHandler_;
 };

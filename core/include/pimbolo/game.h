@@ -12,7 +12,6 @@
 #include "pimbolo/game_window.h"
 #include "pimbolo/midend.h"
 #include "pimbolo/pointer.h"
-#include "pimbolo/task.h"
 #include "pimbolo/tform1.h"
 #include "pimbolo/timer1.h"
 
@@ -64,8 +63,6 @@ private:
     // Runs one event's handler; an error it raises ends that handler and is shown in an error box.
     template <typename Handler>
     void run(Handler&& handler);
-    // The tick's handler, up to its next box or its end.
-    void goOn();
     void click(int ball);
     void showBox(BoxKind kind, std::string_view text);
     void setLabel(Label label, std::string_view text);
@@ -80,7 +77,7 @@ private:
     void setLabel1Text(std::string_view text) override { setLabel(Label::Label1, text); }
     void setLabel2Text(std::string_view text) override { setLabel(Label::Label2, text); }
     void hideLabel2() override;
-    void openMessage(std::string_view text) override { asked_ = text; }
+    void showMessage(std::string_view text, Then then) override;
 
     FrontEnd& frontEnd_;
     SystemTimer& systemTimer_;
@@ -90,8 +87,7 @@ private:
     bool label2Shown_ = true;
     bool boxOpen_ = false;
     bool focusMarkShown_ = false;
-    Task waiting_;  // the tick's handler, while it waits in a box
-    std::string_view asked_;  // the text of the box it waits in
+    Then then_ = nullptr;  // the step of the handler that waits in the open box
     TForm1 rules_{*this};
     Midend midend_{frontEnd_};
     Pointer pointer_;

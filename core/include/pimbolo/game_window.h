@@ -1,7 +1,6 @@
 // game_window.h: the few things the game rules may ask of the window they play in.
 #pragma once
 
-#include <coroutine>
 #include <string_view>
 
 // The game's own names for its parts are kept in PascalCase wherever the code talks of them:
@@ -18,6 +17,8 @@
 namespace pimbolo {
 
 inline constexpr int kBallCount = 9;
+
+class TForm1;
 
 // Balls are numbered 1 to 9, left to right, as Image1 to Image9 show them.
 // Multi-line texts join their lines with a single carriage return.
@@ -42,21 +43,11 @@ public:
     virtual void setLabel2Text(std::string_view text) = 0;
     virtual void hideLabel2() = 0;
 
-    // `co_await window.showMessage(text)`: the box opens, and the handler (a Task) goes on only
-    // once the player has dismissed it. The text must last until then.
-    struct MessageShown {
-        GameWindow& window;
-        std::string_view text;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<>) const { window.openMessage(text); }
-        void await_resume() const noexcept {}
-    };
-    MessageShown showMessage(std::string_view text) { return {*this, text}; }
-
-protected:
-    // The handler that asked for the box is suspended: the window opens the box, and resumes the
-    // handler (Task::resume) once the player has closed it.
-    virtual void openMessage(std::string_view text) = 0;
+    // Shows the text in a modal message box and returns at once; once the player has dismissed
+    // it, the window runs `then`, the step of the handler that comes after the box (nullptr: none).
+    // The text must last until then.
+    using Then = void (TForm1::*)();
+    virtual void showMessage(std::string_view text, Then then) = 0;
 };
 
 }  // namespace pimbolo

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "pimbolo/game_window.h"
-#include "pimbolo/task.h"
 
 namespace pimbolo {
 
@@ -45,9 +44,10 @@ public:
     void Image8Click() { ImageClick(8); }
     void Image9Click() { ImageClick(9); }
     void ImageClick(int ball);  // ball 1 to 9: the body every ImageNClick shares
-    // Waits in its boxes: the idle-ball warning, then the verdict, each shown until the player
-    // closes it, and the rest of the tick after them.
-    Task Timer1Timer();
+    // The tick, step by step: the idle-ball warning, the fall and its verdict or the balls' move,
+    // then the count and the speed. A box ends a step: the tick goes on from the next once the
+    // player has closed it.
+    void Timer1Timer();
 
     // The click handler of ball 1 to 9, for a front end that wires each ball's picture to its own.
     using Handler = void (TForm1::*)();
@@ -63,6 +63,8 @@ private:
     static constexpr std::array<Handler, kBallCount> kImageClicks{
         &TForm1::Image1Click, &TForm1::Image2Click, &TForm1::Image3Click, &TForm1::Image4Click, &TForm1::Image5Click,
         &TForm1::Image6Click, &TForm1::Image7Click, &TForm1::Image8Click, &TForm1::Image9Click};
+    void fallOrMove();  // the tick after the idle-ball warning
+    void countAndSpeed();  // the tick after the verdict
     bool anyBallIdle() const;
     bool anyBallFallen() const;
     void stopGame();
