@@ -47,16 +47,24 @@ else()
         set(_facts_link_options -fexceptions -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
             "--pre-js=${PIMBOLO_NODE_NO_FETCH}")
     endif()
-    try_run(_facts_exit _facts_built ${_facts_dir} SOURCES ${_facts_sources}
+    # Built by try_compile and run here, not by try_run, which joins its arguments into one
+    # command line and splits it again on spaces: a build folder with a space in its path would
+    # reach site_gen as two arguments. Under node the program is one file, its WebAssembly inside.
+    if(EMSCRIPTEN)
+        list(APPEND _facts_link_options -sSINGLE_FILE=1)
+    endif()
+    set(_facts_program ${_facts_dir}/site_gen${CMAKE_EXECUTABLE_SUFFIX})
+    try_compile(_facts_built ${_facts_dir}/build SOURCES ${_facts_sources}
         CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${_facts_includes}"
         COMPILE_DEFINITIONS ${_facts_compile_options}
         LINK_OPTIONS ${_facts_link_options}
         CXX_STANDARD 20 CXX_STANDARD_REQUIRED ON
-        COMPILE_OUTPUT_VARIABLE _facts_log RUN_OUTPUT_VARIABLE _facts_run_log
-        ARGS ${_facts_args})
+        OUTPUT_VARIABLE _facts_log
+        COPY_FILE ${_facts_program})
     set(_facts_failed 1)
-    if(_facts_built AND "${_facts_exit}" STREQUAL "0")
-        set(_facts_failed 0)
+    if(_facts_built)
+        execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${_facts_program} ${_facts_args}
+            RESULT_VARIABLE _facts_failed OUTPUT_VARIABLE _facts_run_log ERROR_VARIABLE _facts_run_log)
     endif()
     string(APPEND _facts_log "${_facts_run_log}")
 endif()
