@@ -21,6 +21,9 @@ using pimbolo::MouseButton;
 namespace win32 {
 namespace {
 
+// The window's own message that opens the box the game asked for.
+constexpr UINT kOpenBox = WM_APP + 1;
+
 constexpr DWORD kFormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
 
@@ -47,10 +50,25 @@ std::optional<pimbolo::KeyPress> keyOf(const MSG& msg) {
 
 std::size_t index(int ball) { return static_cast<std::size_t>(ball - 1); }
 
-// The buttons a mouse message says are held now.
+// The buttons a mouse message says are held now, of those the game counts.
 unsigned heldButtons(WPARAM wParam) {
     return ((wParam & MK_LBUTTON) ? pimbolo::kLeftBit : 0u) | ((wParam & MK_MBUTTON) ? pimbolo::kMiddleBit : 0u) |
            ((wParam & MK_RBUTTON) ? pimbolo::kRightBit : 0u);
+}
+
+// Whether a mouse message says any button at all is held: the window keeps the mouse until the last
+// is let go, the back and forward buttons too.
+bool anyButtonHeld(WPARAM wParam) {
+    return (wParam & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON | MK_XBUTTON1 | MK_XBUTTON2)) != 0;
+}
+
+// The side button a WM_XBUTTON message reports.
+MouseButton sideButton(WPARAM wParam) {
+    switch (GET_XBUTTON_WPARAM(wParam)) {
+    case XBUTTON1: return MouseButton::Back;
+    case XBUTTON2: return MouseButton::Forward;
+    default: return MouseButton::Other;
+    }
 }
 
 RECT placeIn(HWND parent, HWND child) {
@@ -77,12 +95,12 @@ bool Form1::registerClasses(HINSTANCE instance) {
     return RegisterClassExW(&form) != 0 && Picture::registerClass(instance) && Label::registerClass(instance);
 }
 
-Form1::Form1(HINSTANCE instance, std::wstring applicationTitle, WindowTimers& timers)
+Form1::Form1(HINSTANCE instance, std::wstring applicationTitle, pimbolo::SystemTimer* timer)
     : dpi_(screenDpi()),
       scale_(dpi_ / 96.0),
       title_(std::move(applicationTitle)),
-      timer1_(nullptr, lay::kTimer1.intervalMs, timers),
-      game_(*this, static_cast<double>(GetDoubleClickTime())) {
+      timer_(timer != nullptr ? *timer : ownTimer_),
+      game_(*this, timer_, static_cast<double>(GetDoubleClickTime())) {
     RECT outer{0, 0, scaled(lay::kForm1.clientWidth), scaled(lay::kForm1.clientHeight)};
     AdjustWindowRectEx(&outer, kFormStyle, FALSE, 0);
     const HWND made = CreateWindowExW(0, kFormClass, widen(lay::kForm1.caption).c_str(), kFormStyle,
@@ -93,7 +111,7 @@ Form1::Form1(HINSTANCE instance, std::wstring applicationTitle, WindowTimers& ti
         hwnd_ = nullptr;
         return;
     }
-    timer1_ = Timer1(hwnd_, lay::kTimer1.intervalMs, timers);
+    ownTimer_.attach(hwnd_);
     game_.setScale(scale_);
     font_ = gameFont(scaled(lay::kForm1.fontPixels));
     createParts();
@@ -183,9 +201,9 @@ Focus Form1::focusedPart() const {
 Focus Form1::platformFocus() const { return GetActiveWindow() == hwnd_ ? focusedPart() : game_.focus(); }
 
 void Form1::giveFocus(Focus focus, pimbolo::FocusCause cause) {
-    // A move by Tab shows the focus mark from now on, as the system's dialogs do.
-    if (cause != pimbolo::FocusCause::Game && !focusMarkShown_) {
-        focusMarkShown_ = true;
+    // A move by Tab shows the focus mark from now on, as the system's dialogs do (the game says so:
+    // Game::focusMarkShown).
+    if (cause != pimbolo::FocusCause::Game) {
         SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
         InvalidateRect(focusedPart() == Focus::Form ? hwnd_ : button(focusedPart()), nullptr, FALSE);
     }
@@ -215,14 +233,18 @@ LRESULT Form1::onMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NOTIFY: return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_TIMER:
-        if (wParam == Timer1::kId && timer1_.isEnabled()) game_.tick();
+        if (wParam == WindowTimer::kId) timer_.elapsed();
         return 0;
+    case kOpenBox: openBox(); return 0;
     case WM_LBUTTONDOWN: onButtonDown(MouseButton::Left, lParam); return 0;
     case WM_MBUTTONDOWN: onButtonDown(MouseButton::Middle, lParam); return 0;
     case WM_RBUTTONDOWN: onButtonDown(MouseButton::Right, lParam); return 0;
     case WM_LBUTTONUP: onButtonUp(MouseButton::Left, wParam, lParam); return 0;
     case WM_MBUTTONUP: onButtonUp(MouseButton::Middle, wParam, lParam); return 0;
     case WM_RBUTTONUP: onButtonUp(MouseButton::Right, wParam, lParam); return 0;
+    // The side buttons' messages want TRUE back.
+    case WM_XBUTTONDOWN: onButtonDown(sideButton(wParam), lParam); return TRUE;
+    case WM_XBUTTONUP: onButtonUp(sideButton(wParam), wParam, lParam); return TRUE;
     case WM_MOUSEMOVE: game_.pointerMove(pointerEvent(MouseButton::Left, lParam), heldButtons(wParam)); return 0;
     case WM_CAPTURECHANGED:
         if (!releasingCapture_) game_.captureLost();
@@ -235,7 +257,7 @@ LRESULT Form1::onMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_DESTROY:
-        KillTimer(hwnd_, Timer1::kId);
+        KillTimer(hwnd_, WindowTimer::kId);
         PostQuitMessage(0);
         return 0;
     default: return DefWindowProcW(hwnd_, msg, wParam, lParam);
@@ -250,7 +272,7 @@ LRESULT Form1::onNotify(const NMHDR& header) {
         return 0;
     }
     const auto& draw = reinterpret_cast<const NMCUSTOMDRAW&>(header);
-    return draw.dwDrawStage == CDDS_PREPAINT && !focusMarkShown_ ? CDRF_SKIPPOSTPAINT : CDRF_DODEFAULT;
+    return draw.dwDrawStage == CDDS_PREPAINT && !game_.focusMarkShown() ? CDRF_SKIPPOSTPAINT : CDRF_DODEFAULT;
 }
 
 // The mouse stays the window's while a button is held, wherever the pointer goes, so that the
@@ -261,7 +283,7 @@ void Form1::onButtonDown(MouseButton button, LPARAM lParam) {
 }
 
 void Form1::onButtonUp(MouseButton button, WPARAM wParam, LPARAM lParam) {
-    if (heldButtons(wParam) == pimbolo::kNoButton && GetCapture() == hwnd_) {
+    if (!anyButtonHeld(wParam) && GetCapture() == hwnd_) {
         releasingCapture_ = true;
         ReleaseCapture();
         releasingCapture_ = false;
@@ -278,8 +300,22 @@ pimbolo::PointerEvent Form1::pointerEvent(MouseButton button, LPARAM lParam) con
             0};
 }
 
+// The box opens from the window's own message, the first the loop takes (a posted message comes
+// before any input): the game's call has returned and the game waits for the box in a state of its
+// own, so that nothing the box's modal loop delivers meanwhile (a tick, a click) finds it half way
+// through a handler. The system's box is modal to the window, which it disables, and gives the window
+// back its activation once it closes; then the game goes on.
 void Form1::showBox(pimbolo::BoxKind kind, std::string_view text) {
-    showModalMessage(hwnd_, title_, text, kind == pimbolo::BoxKind::Error ? MB_ICONERROR : 0);
+    box_ = Box{kind, std::string(text)};
+    PostMessageW(hwnd_, kOpenBox, 0, 0);
+}
+
+void Form1::openBox() {
+    if (!box_) return;
+    const Box box = std::move(*box_);
+    box_.reset();
+    showModalMessage(hwnd_, title_, box.text, box.kind == pimbolo::BoxKind::Error ? MB_ICONERROR : 0);
+    game_.boxClosed();
 }
 
 // The ball stands on the device pixels the game's hit test has it on.

@@ -1,12 +1,13 @@
 // form1.h: Form1, the game's one window on the plain Win32 API: built from the layout table, it
-// turns the system's mouse, key, focus and timer messages into the game's events and draws what
-// the game says.
+// turns the system's mouse, key, focus and timer messages and the closing of its boxes into the
+// game's events, and draws what the game says.
 #pragma once
 
 #include <windows.h>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "label.h"
@@ -24,9 +25,10 @@ inline constexpr wchar_t kFormClass[] = L"TForm1";
 class Form1 final : public pimbolo::FrontEnd {
 public:
     static bool registerClasses(HINSTANCE instance);
-    // Check created() before use: with no display there is no window to build. timers: the
-    // system's, unless a test plays a system that has none to give.
-    Form1(HINSTANCE instance, std::wstring applicationTitle, WindowTimers& timers = systemTimers());
+    // Check created() before use: with no display there is no window to build. timer: the one
+    // Timer1 runs on, the window's own unless one is given (a test's, that it drives by hand or
+    // that refuses); the window's WM_TIMER with WindowTimer::kId ends its wait.
+    Form1(HINSTANCE instance, std::wstring applicationTitle, pimbolo::SystemTimer* timer = nullptr);
     ~Form1() override;
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
@@ -37,8 +39,8 @@ public:
     void show(int showCommand);
     // The keys of the window and its buttons; true when the message was the game's to handle.
     bool translateKeys(MSG& msg);
-    const pimbolo::Game& game() const { return game_; }
 
+private:
     // What the game asks of the window.
     void drawBall(int ball, int top) override;
     void showLabelText(pimbolo::Label label, std::string_view text) override;
@@ -47,13 +49,17 @@ public:
     pimbolo::Focus platformFocus() const override;
     void giveFocus(pimbolo::Focus focus, pimbolo::FocusCause cause) override;
     void clickButton(pimbolo::Focus button) override;
-    void setTimer1Enabled(bool enabled) override { timer1_.setEnabled(enabled); }
-    void setTimer1Interval(int milliseconds) override { timer1_.setInterval(milliseconds); }
-    bool timer1Enabled() const override { return timer1_.isEnabled(); }
     void showBox(pimbolo::BoxKind kind, std::string_view text) override;
     void closeWindow() override;
 
-private:
+    // The box the game asked for, opened from the window's own message once the game's call has
+    // returned.
+    struct Box {
+        pimbolo::BoxKind kind;
+        std::string text;
+    };
+    void openBox();
+
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void createParts();
@@ -73,12 +79,11 @@ private:
     int dpi_ = 96;
     double scale_ = 1;  // device pixels per layout pixel
     std::wstring title_;
-    // Built here without its window, which does not exist yet: SetTimer needs the window, so the
-    // constructor builds Timer1 again, once CreateWindowExW has made it.
-    Timer1 timer1_;
+    WindowTimer ownTimer_;  // runs on the window once CreateWindowExW has made it
+    pimbolo::SystemTimer& timer_;
     pimbolo::Game game_;
-    bool releasingCapture_ = false;
-    bool focusMarkShown_ = false;  // the keyboard has moved the focus: the buttons show their mark  // the window lets the mouse go itself: no press is lost
+    std::optional<Box> box_;
+    bool releasingCapture_ = false;  // the window lets the mouse go itself: no press is lost
     std::array<std::unique_ptr<Picture>, pimbolo::kBallCount> balls_;
     std::unique_ptr<Picture> image10_;
     std::unique_ptr<Label> label1_, label2_;

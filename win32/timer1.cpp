@@ -1,25 +1,18 @@
-// timer1.cpp: Timer1 over the system's window timers.
+// timer1.cpp: the window's timer.
 #include "timer1.h"
 
 namespace win32 {
 
-WindowTimers& systemTimers() {
-    static WindowTimers system;
-    return system;
+// SetTimer on a running timer restarts its wait, and the system never queues more than one
+// WM_TIMER. A timer it refuses leaves none running.
+bool WindowTimer::start(int milliseconds) {
+    if (owner_ != nullptr && SetTimer(owner_, kId, static_cast<UINT>(milliseconds), nullptr) != 0) return true;
+    stop();
+    return false;
 }
 
-// SetTimer on a running timer restarts its wait, and the system never queues more than one
-// WM_TIMER.
-void Timer1::apply(pimbolo::TimerRules::Action action) {
-    if (action == pimbolo::TimerRules::Action::None) return;
-    if (action == pimbolo::TimerRules::Action::Stop) {
-        timers_->kill(owner_, kId);
-        return;
-    }
-    if (!timers_->set(owner_, kId, static_cast<UINT>(rules_.interval()))) {
-        timers_->kill(owner_, kId);
-        rules_.refuse();
-    }
+void WindowTimer::stop() {
+    if (owner_ != nullptr) KillTimer(owner_, kId);
 }
 
 }  // namespace win32

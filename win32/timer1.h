@@ -1,44 +1,25 @@
-// timer1.h: the game's tick timer on the window's message queue, keeping the period rules the game
-// relies on.
+// timer1.h: the system's timer that Timer1 runs on: the window's own timer, whose WM_TIMER ends
+// each wait.
 #pragma once
 
 #include <windows.h>
 
-#include "pimbolo/timer_rules.h"
+#include "pimbolo/front_end.h"
 
 namespace win32 {
 
-// The system's window timers, as Timer1 asks for them; a test that needs a system with no timer
-// left to give passes one that refuses.
-class WindowTimers {
+class WindowTimer final : public pimbolo::SystemTimer {
 public:
-    virtual ~WindowTimers() = default;
-    // False when the system has no timer to give.
-    virtual bool set(HWND owner, UINT_PTR id, UINT milliseconds) {
-        return SetTimer(owner, id, milliseconds, nullptr) != 0;
-    }
-    virtual void kill(HWND owner, UINT_PTR id) { KillTimer(owner, id); }
-};
-
-WindowTimers& systemTimers();
-
-class Timer1 {
-public:
-    Timer1(HWND owner, int intervalMs, WindowTimers& timers) : owner_(owner), timers_(&timers), rules_(intervalMs) {}
-
-    void setEnabled(bool enabled) { apply(rules_.setEnabled(enabled)); }
-    void setInterval(int milliseconds) { apply(rules_.setInterval(milliseconds)); }
-    bool isEnabled() const { return rules_.enabled(); }
-    int interval() const { return rules_.interval(); }
-    // The owner's WM_TIMER with this id is Timer1's tick.
+    // The window's WM_TIMER with this id is the end of a wait.
     static constexpr UINT_PTR kId = 1;
 
-private:
-    void apply(pimbolo::TimerRules::Action action);
+    // The window the timer runs on, once it exists: until then the system has no timer to give.
+    void attach(HWND owner) { owner_ = owner; }
+    bool start(int milliseconds) override;
+    void stop() override;
 
-    HWND owner_;
-    WindowTimers* timers_;
-    pimbolo::TimerRules rules_;
+private:
+    HWND owner_ = nullptr;
 };
 
 }  // namespace win32

@@ -7,6 +7,7 @@
 
 #include "driver.h"
 #include "form1.h"
+#include "hand_timer.h"
 #include "parts.h"
 #include "pimbolo/texts.h"
 #include "timer1.h"
@@ -62,24 +63,18 @@ TEST(Boxes, AGameToItsVerdictBoxAndTheIdleBallWarning) {
 
 enum class RefusedAt { Start, SpeedUp };
 
-// The system's window timers, or none at all while `refuse` is set.
-struct RefusingTimers final : win32::WindowTimers {
-    bool refuse = false;
-    bool set(HWND owner, UINT_PTR id, UINT milliseconds) override {
-        return !refuse && win32::WindowTimers::set(owner, id, milliseconds);
-    }
-};
-
 class TimerRefused : public testing::TestWithParam<RefusedAt> {};
 
 // A refused timer shows the system's error in an error box and leaves the game stopped, so that
 // Start works again, whether the system refuses it at Start or at the first speed-up (20 clicks).
+// The window runs on a timer that ticks when the window's WM_TIMER comes, sent here, and that has
+// none to give while told to refuse.
 TEST_P(TimerRefused, StopsTheGame) {
     forgetQuit();
     HINSTANCE instance = GetModuleHandleW(nullptr);
     win32::Form1::registerClasses(instance);
-    RefusingTimers timers;
-    win32::Form1 form(instance, L"Driver", timers);
+    HandTimer timer;
+    win32::Form1 form(instance, L"Driver", &timer);
     form.show(SW_SHOWNORMAL);
     const HWND start = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::StartButton)));
     const HWND end = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::EndButton)));
@@ -94,20 +89,22 @@ TEST_P(TimerRefused, StopsTheGame) {
             SendMessageW(form.handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
             SendMessageW(form.handle(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
         }
-        ASSERT_TRUE(form.timer1Enabled() && form.game().rules().ClickCount() == 20) << "a game runs with 20 clicks";
+        ASSERT_TRUE(timer.running() && !IsWindowEnabled(start)) << "a game runs";
     }
-    timers.refuse = true;
-    // At Start the box opens inside the press; at the speed-up, at the next tick.
+    timer.refuse = true;
+    // At Start the box opens after the press; at the speed-up, after the next tick, which the 20
+    // clicks before it bring.
     const BoxView box = readBoxOpenedBy([&] {
         if (GetParam() == RefusedAt::Start) SendMessageW(start, BM_CLICK, 0, 0);
+        if (GetParam() == RefusedAt::SpeedUp) SendMessageW(form.handle(), WM_TIMER, win32::WindowTimer::kId, 0);
     });
     EXPECT_TRUE(box.text == win32::widen(pimbolo::kTimerRefused) && box.caption == L"Driver" && box.icon)
         << "the out-of-resources error shows in an error box: " << box.text;
-    EXPECT_TRUE(IsWindowEnabled(start) && IsWindowEnabled(end) && !form.timer1Enabled())
+    EXPECT_TRUE(IsWindowEnabled(start) && IsWindowEnabled(end) && !timer.running())
         << "the game is stopped with both buttons enabled";
-    timers.refuse = false;
+    timer.refuse = false;
     SendMessageW(start, BM_CLICK, 0, 0);
-    EXPECT_TRUE(form.timer1Enabled() && !IsWindowEnabled(start)) << "Start starts a game again";
+    EXPECT_TRUE(timer.running() && !IsWindowEnabled(start)) << "Start starts a game again";
 }
 
 INSTANTIATE_TEST_SUITE_P(When, TimerRefused, testing::Values(RefusedAt::Start, RefusedAt::SpeedUp),

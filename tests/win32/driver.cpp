@@ -229,7 +229,7 @@ void ScreenDpi::set(DWORD dpi) {
 
 // ---- the real mouse and keyboard
 
-void sendMouse(POINT at, std::initializer_list<DWORD> buttons) {
+void sendMouse(POINT at, std::initializer_list<DWORD> buttons, DWORD data) {
     std::vector<INPUT> input(1 + buttons.size());
     input[0].type = INPUT_MOUSE;
     // The system takes the pixel of an absolute position by rounding down: rounded up here, it is
@@ -244,6 +244,7 @@ void sendMouse(POINT at, std::initializer_list<DWORD> buttons) {
     std::size_t i = 1;
     for (DWORD b : buttons) {
         input[i] = input[0];
+        input[i].mi.mouseData = data;
         input[i++].mi.dwFlags = b | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     }
     SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));

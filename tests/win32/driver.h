@@ -124,8 +124,9 @@ private:
 
 // ---- the real mouse and keyboard: the system picks the window, so covering and disabling count
 
-// The pointer moved to a screen pixel, then the given button events there, each carrying the point.
-void sendMouse(POINT at, std::initializer_list<DWORD> buttons);
+// The pointer moved to a screen pixel, then the given button events there, each carrying the point
+// (and `data`: which side button, XBUTTON1 or XBUTTON2, for MOUSEEVENTF_XDOWN and XUP).
+void sendMouse(POINT at, std::initializer_list<DWORD> buttons, DWORD data = 0);
 POINT onScreen(const Game& g, POINT client);
 void mouseClick(const Game& g, POINT client);
 

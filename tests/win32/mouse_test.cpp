@@ -65,8 +65,15 @@ DWORD buttonFlag(cases::Button button, bool down) {
     case cases::Button::Left: return down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
     case cases::Button::Middle: return down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP;
     case cases::Button::Right: return down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
+    case cases::Button::Back:
+    case cases::Button::Forward: return down ? MOUSEEVENTF_XDOWN : MOUSEEVENTF_XUP;
     }
     return 0;
+}
+
+// The side button the system is to report (WM_XBUTTONDOWN and UP), none for the others.
+DWORD buttonData(cases::Button button) {
+    return button == cases::Button::Back ? XBUTTON1 : button == cases::Button::Forward ? XBUTTON2 : 0;
 }
 
 // How many clicks the row expects on each ball.
@@ -100,12 +107,12 @@ void play(const Game& g, const cases::PointerRow& row) {
         const unsigned bit = 1u << static_cast<unsigned>(step.button);
         switch (step.action) {
         case cases::Action::Press:
-            sendMouse(onScreen(g, pointOf(step.at)), {buttonFlag(step.button, true)});
+            sendMouse(onScreen(g, pointOf(step.at)), {buttonFlag(step.button, true)}, buttonData(step.button));
             held |= bit;
             ASSERT_TRUE(waitFor([&] { return g.capture() == g.form; })) << "the window takes the mouse at a press";
             break;
         case cases::Action::Release:
-            sendMouse(onScreen(g, pointOf(step.at)), {buttonFlag(step.button, false)});
+            sendMouse(onScreen(g, pointOf(step.at)), {buttonFlag(step.button, false)}, buttonData(step.button));
             held &= ~bit;
             if (held == 0) {
                 ASSERT_TRUE(waitFor([&] { return g.capture() == nullptr; }))

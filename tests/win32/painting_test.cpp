@@ -8,27 +8,43 @@
 
 #include "driver.h"
 #include "form1.h"
+#include "hand_timer.h"
+#include "label.h"
 #include "parts.h"
 #include "pimbolo/game_window.h"
 #include "pimbolo/texts.h"
+#include "timer1.h"
 
 namespace driver {
 namespace {
 
 // A moved ball is drawn at its new place, and its old place cleared, before the window takes its
-// next message: the screen never shows a ball late, or in two places.
+// next message: the screen never shows a ball late, or in two places. The window's ticks are its
+// WM_TIMER messages, sent here one after another with no other message between them.
 TEST(Painting, AMovedBallIsDrawnAtOnce) {
     forgetQuit();
     HINSTANCE instance = GetModuleHandleW(nullptr);
     win32::Form1::registerClasses(instance);
-    win32::Form1 form(instance, L"Driver");
+    HandTimer timer;
+    win32::Form1 form(instance, L"Driver", &timer);
     form.show(SW_SHOWNORMAL);
-    form.hideLabel2();  // as Start does: it would cover the risen ball
+    const HWND start = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::StartButton)));
+    SendMessageW(start, BM_CLICK, 0, 0);  // Start hides the instructions, which would cover the risen ball
+    ASSERT_TRUE(timer.running()) << "Start starts the timer";
+    const lay::Rect& place = lay::partFor(Role::Ball, 1).place;
+    const int centreX = place.left + place.width / 2, centreY = place.top + place.height / 2;
+    SendMessageW(form.handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centreX, centreY));
+    SendMessageW(form.handle(), WM_LBUTTONUP, 0, MAKELPARAM(centreX, centreY));
     // The first paint, done now, as the window would do it in its loop.
     RedrawWindow(form.handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    const lay::Rect& place = lay::partFor(Role::Ball, 1).place;
     const int risen = place.top - 2 * place.height;
     const HWND ball = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::Ball, 1)));
+    const auto topNow = [&] {
+        RECT at;
+        GetWindowRect(ball, &at);
+        MapWindowPoints(nullptr, form.handle(), reinterpret_cast<POINT*>(&at), 2);
+        return at.top;
+    };
     const DWORD background = backgroundPixel();
     // How many pixels of a row, away from the ball's see-through corners, are not background: read
     // from a window's own pixels at (left, y) of that window.
@@ -55,7 +71,11 @@ TEST(Painting, AMovedBallIsDrawnAtOnce) {
     const int middle = place.height / 2;
     const int before = drawnIn(ball, 0, middle);
     EXPECT_GT(before, 0) << "the ball is drawn at its place before the move";
-    form.drawBall(1, risen);
+    // The clicked ball rises a step a tick: ticks until it stands at least two of its heights higher.
+    for (int ticks = 0; topNow() > risen && ticks < place.height; ++ticks) {
+        SendMessageW(form.handle(), WM_TIMER, win32::WindowTimer::kId, 0);
+    }
+    ASSERT_LE(topNow(), risen) << "the ticks raise the clicked ball";
     const int atNew = drawnIn(ball, 0, middle), atOld = drawnIn(form.handle(), place.left, place.top + middle);
     EXPECT_TRUE(atNew > 0 && atOld == 0) << "the ball is drawn at its new place and gone from the old at once: "
                                          << atNew << " pixels drawn at the new place, " << atOld << " at the old";
@@ -138,15 +158,22 @@ TEST(Painting, MovingBallsAreWholeInEveryFrame) {
 }
 
 // The lines of a label stand the layout's line pitch apart on the screen, whatever height the
-// face would give them: lines of one short stroke each make one run of ink rows per line.
+// face would give them: lines of one short stroke each make one run of ink rows per line. The
+// label is the instructions' own kind, in the window's face, on a window of its own.
 TEST(Painting, ALabelsLinesStandTheLinePitchApart) {
     forgetQuit();
     HINSTANCE instance = GetModuleHandleW(nullptr);
     win32::Form1::registerClasses(instance);
     win32::Form1 form(instance, L"Driver");
-    form.show(SW_SHOWNORMAL);
-    form.showLabelText(pimbolo::Label::Label2, "\u4e00\r\u4e00\r\u4e00\r\u4e00");  // 一, four times
-    const HWND label = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::InstructionsLabel)));
+    const HWND instructions = GetDlgItem(form.handle(), win32::partId(lay::partFor(Role::InstructionsLabel)));
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(instructions, WM_GETFONT, 0, 0));
+    const HWND parent = CreateWindowExW(0, L"STATIC", L"Driver", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0,
+                                        lay::kForm1.clientWidth, lay::kForm1.clientHeight, nullptr, nullptr,
+                                        instance, nullptr);
+    ASSERT_NE(parent, nullptr) << "a window for the label";
+    win32::Label shown(parent, lay::partFor(Role::InstructionsLabel), 96, font);
+    shown.setCaption("\u4e00\r\u4e00\r\u4e00\r\u4e00");  // 一, four times
+    const HWND label = shown.handle();
     int width = 0, height = 0;
     const std::vector<DWORD> pixels = clientPixels(label, width, height);
     const DWORD background = backgroundPixel();
@@ -163,6 +190,7 @@ TEST(Painting, ALabelsLinesStandTheLinePitchApart) {
     bool even = tops.size() == 4;
     for (std::size_t i = 1; even && i < tops.size(); ++i) even = tops[i] - tops[i - 1] == lay::kForm1.linePixels;
     EXPECT_TRUE(even) << "four lines, each its line pitch below the last: lines' ink from rows " << seen;
+    DestroyWindow(parent);
 }
 
 }  // namespace
