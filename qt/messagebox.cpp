@@ -105,8 +105,3 @@ void GameMessageBox::changeEvent(QEvent* event) {
         }, Qt::QueuedConnection);
     }
 }
-
-void showModalMessage(QWidget* parent, const QString& title, std::string_view text, QMessageBox::Icon icon) {
-    GameMessageBox box(parent, title, text, icon);
-    box.exec();
-}
