@@ -118,6 +118,9 @@ Form1::Form1(QString applicationTitle, std::unique_ptr<pimbolo::SystemTimer> sys
     move(lay::kForm1.outerLeft, lay::kForm1.outerTop);  // before show, this places the outer frame
 }
 
+// A box still open goes first, while the game it would tell of its closing is still there.
+Form1::~Form1() { qDeleteAll(findChildren<GameMessageBox*>(Qt::FindDirectChildrenOnly)); }
+
 QWidget* Form1::makePart(const lay::Part& part) {
     switch (part.role) {
     case lay::Role::Ball: return balls_[static_cast<std::size_t>(part.ball - 1)] = new Picture(part, this);

@@ -25,6 +25,7 @@ public:
     explicit Form1(QString applicationTitle,
                    std::unique_ptr<pimbolo::SystemTimer> systemTimer = std::make_unique<PreciseTimer>(),
                    QWidget* parent = nullptr);
+    ~Form1() override;
 
 protected:
     bool event(QEvent* event) override;
