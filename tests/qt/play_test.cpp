@@ -322,6 +322,31 @@ private slots:
         QVERIFY(form->isVisible());
     }
 
+    // One tick with both boxes: the idle-ball warning first, the verdict once the player has closed
+    // it (the second box opens as the first one closes), then the rest of the tick: Label1's count.
+    void theWarningThenTheVerdictInOneTick() {
+        BoxCloser closer;
+        QList<QString> openWhenSeen;  // the other boxes open while each one is
+        closer.whileOpen = [&](QMessageBox* box) {
+            int others = 0;
+            for (const QMessageBox* b : form->findChildren<QMessageBox*>()) others += b != box && b->isVisible() ? 1 : 0;
+            openWhenSeen << QString::number(others);
+        };
+        pressStart();
+        clickBall(1, 2);  // up, and down again
+        while (ballRect(1).top() <= pimbolo::kFallLimit) tick();
+        QVERIFY(closer.seen.isEmpty());
+        clickBall(2, pimbolo::kIdleBallLimit - 1);  // one click more than the limit, with ball 3 idle
+        tick();
+        QVERIFY(waitForBoxes(closer, 2));
+        QCOMPARE(closer.seen[0].text, displayText(pimbolo::kIdleBallWarning));
+        QCOMPARE(closer.seen[1].text, displayText(pimbolo::verdictFor(pimbolo::kIdleBallLimit + 1)));
+        QCOMPARE(openWhenSeen, (QList<QString>{QStringLiteral("0"), QStringLiteral("0")}));
+        QCOMPARE(shownCount(), countOf(pimbolo::kIdleBallLimit + 1));
+        QVERIFY(!running());
+        QVERIFY(button(1)->isEnabled());
+    }
+
     // Qt's own double-click event (its second press comes as a double-click) reaches the game as a
     // press: a quick double-click on a ball counts once. (The other steps are the pointer table's.)
     void qtsDoubleClickEventReachesTheGame() {
