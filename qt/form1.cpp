@@ -46,11 +46,15 @@ std::optional<pimbolo::KeyPress> keyOf(const QKeyEvent& event) {
                               .system = held.testFlag(Qt::MetaModifier)}};
 }
 
+// Every button as it is: which of them count is the game's to say.
 pimbolo::MouseButton buttonOf(Qt::MouseButton button) {
     switch (button) {
     case Qt::LeftButton: return pimbolo::MouseButton::Left;
+    case Qt::MiddleButton: return pimbolo::MouseButton::Middle;
     case Qt::RightButton: return pimbolo::MouseButton::Right;
-    default: return pimbolo::MouseButton::Middle;
+    case Qt::BackButton: return pimbolo::MouseButton::Back;
+    case Qt::ForwardButton: return pimbolo::MouseButton::Forward;
+    default: return pimbolo::MouseButton::Other;
     }
 }
 
@@ -82,12 +86,12 @@ Qt::FocusReason reasonOf(FocusCause cause) {
 
 }  // namespace
 
-Form1::Form1(QString applicationTitle, std::unique_ptr<SystemTimer> systemTimer, QWidget* parent)
+Form1::Form1(QString applicationTitle, std::unique_ptr<pimbolo::SystemTimer> systemTimer, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       title_(std::move(applicationTitle)),
-      timer1_(lay::kTimer1.intervalMs, std::move(systemTimer)),
-      game_(*this, QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+      timer_(std::move(systemTimer)),
+      game_(*this, *timer_, QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
     setObjectName(qtext(lay::kForm1.name));
     setWindowTitle(qtext(lay::kForm1.caption));
     setWindowIcon(QIcon(QPixmap::fromImage(loadPicture(lay::kForm1.icon))));
@@ -97,7 +101,7 @@ Form1::Form1(QString applicationTitle, std::unique_ptr<SystemTimer> systemTimer,
     setAutoFillBackground(true);
 
     // Created in the table's order, so a later part lies above an earlier one.
-    for (std::size_t i = 0; i < lay::kParts.size(); ++i) widgets_[i] = makePart(lay::kParts[i]);
+    for (const lay::Part& part : lay::kParts) makePart(part);
     setTabOrder(button1_, button2_);
     for (QObject* keys :
          {static_cast<QObject*>(this), static_cast<QObject*>(button1_), static_cast<QObject*>(button2_)}) {
@@ -106,7 +110,6 @@ Form1::Form1(QString applicationTitle, std::unique_ptr<SystemTimer> systemTimer,
     button1_->setFocus();
     connect(button1_, &QPushButton::clicked, this, [this] { game_.buttonClicked(Focus::Button1); });
     connect(button2_, &QPushButton::clicked, this, [this] { game_.buttonClicked(Focus::Button2); });
-    timer1_.onTick([this] { timer1Tick(); });
     settled_.setSingleShot(true);
     settled_.setInterval(100);
     connect(&settled_, &QTimer::timeout, this, &Form1::keepOnScreen);
@@ -114,6 +117,9 @@ Form1::Form1(QString applicationTitle, std::unique_ptr<SystemTimer> systemTimer,
     game_.FormCreate();
     move(lay::kForm1.outerLeft, lay::kForm1.outerTop);  // before show, this places the outer frame
 }
+
+// A box still open goes first, while the game it would tell of its closing is still there.
+Form1::~Form1() { qDeleteAll(findChildren<GameMessageBox*>(Qt::FindDirectChildrenOnly)); }
 
 QWidget* Form1::makePart(const lay::Part& part) {
     switch (part.role) {
@@ -127,17 +133,16 @@ QWidget* Form1::makePart(const lay::Part& part) {
     return nullptr;
 }
 
-QWidget* Form1::widgetFor(lay::Role role, int ball) const {
-    for (std::size_t i = 0; i < lay::kParts.size(); ++i) {
-        if (lay::kParts[i].role == role && lay::kParts[i].ball == ball) return widgets_[i];
-    }
-    return nullptr;
-}
-
-void Form1::timer1Tick() { game_.tick(); }
-
+// The box opens over the window, which takes no input while it is open, and the event loop goes on;
+// once the player has closed it, the game goes on from where it opened it.
 void Form1::showBox(pimbolo::BoxKind kind, std::string_view text) {
-    showModalMessage(this, title_, text, kind == pimbolo::BoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon);
+    auto* box = new GameMessageBox(this, title_, text,
+                                   kind == pimbolo::BoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon);
+    connect(box, &QDialog::finished, this, [this, box] {
+        box->deleteLater();
+        game_.boxClosed();
+    });
+    box->open();
 }
 
 // Qt hands each mouse event to the part under the pointer; the pictures and labels let it through
@@ -166,8 +171,8 @@ bool Form1::event(QEvent* event) {
 }
 
 // Space, Enter and Tab, on the window and on its buttons, go to the game first. The buttons take
-// the mouse on them (a disabled one passes it on to the window); the game hears it all the same, as
-// a press on Start between two on a ball makes them no double-click.
+// the mouse on them, and Qt drops it over a disabled one, passing it on to no one; the game hears it
+// all the same, as a press on Start between two on a ball makes them no double-click.
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -178,7 +183,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
-        if (watched != this && static_cast<QWidget*>(watched)->isEnabled()) passMouse(*static_cast<QMouseEvent*>(event));
+        if (watched != this) passMouse(*static_cast<QMouseEvent*>(event));
         break;
     default: break;
     }

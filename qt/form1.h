@@ -1,5 +1,6 @@
 // form1.h: Form1, the game's one window on Qt: built from the layout table, it turns Qt's mouse,
-// keys and ticks into the game's events and draws what the game tells it to.
+// keys, ticks and the closing of its boxes into the game's events and draws what the game tells it
+// to. Each part is the child widget named as in the layout.
 #pragma once
 
 #include <QTimer>
@@ -20,18 +21,11 @@ class QMouseEvent;
 class Form1 final : public QWidget, public pimbolo::FrontEnd {
     Q_OBJECT
 public:
-    // Timer1 runs on the system's timer unless given another (a test's).
-    explicit Form1(QString applicationTitle, std::unique_ptr<SystemTimer> systemTimer = ::systemTimer(),
+    // Timer1 runs on the system's precise timer unless given another.
+    explicit Form1(QString applicationTitle,
+                   std::unique_ptr<pimbolo::SystemTimer> systemTimer = std::make_unique<PreciseTimer>(),
                    QWidget* parent = nullptr);
-
-    const pimbolo::Game& game() const { return game_; }
-    const pimbolo::TForm1& rules() const { return game_.rules(); }
-    int ballTop(int ball) const { return game_.ballTop(ball); }
-    // Timer1's tick as the timer delivers it; for harnesses that watch or time the ticks.
-    void timer1Tick();
-    Timer1& timer1() { return timer1_; }
-    // The widget that plays a part of the layout.
-    QWidget* widgetFor(pimbolo::layout::Role role, int ball = 0) const;
+    ~Form1() override;
 
 protected:
     bool event(QEvent* event) override;
@@ -59,15 +53,11 @@ private:
     pimbolo::Focus platformFocus() const override;
     void giveFocus(pimbolo::Focus focus, pimbolo::FocusCause cause) override;
     void clickButton(pimbolo::Focus button) override;
-    void setTimer1Enabled(bool enabled) override { timer1_.setEnabled(enabled); }
-    void setTimer1Interval(int milliseconds) override { timer1_.setInterval(milliseconds); }
-    bool timer1Enabled() const override { return timer1_.isEnabled(); }
     void showBox(pimbolo::BoxKind kind, std::string_view text) override;
     void closeWindow() override { close(); }
 
     QString title_;
-    Timer1 timer1_;
-    std::array<QWidget*, pimbolo::layout::kParts.size()> widgets_{};  // in the table's order
+    std::unique_ptr<pimbolo::SystemTimer> timer_;  // outlives the game that runs on it
     std::array<Picture*, pimbolo::kBallCount> balls_{};
     Label* label1_ = nullptr;
     Label* label2_ = nullptr;

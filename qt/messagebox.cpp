@@ -80,6 +80,7 @@ void GameMessageBox::showEvent(QShowEvent* event) {
 // A window manager that frames a box unlike the game window: once the box is up, its own frame is
 // known, and it is placed again by that frame. Where the frame is as expected, nothing moves.
 bool GameMessageBox::event(QEvent* event) {
+    if (event->type() == QEvent::DeferredDelete) return QMessageBox::event(event);  // the box is gone after it
     const bool handled = QMessageBox::event(event);
     if (!placed_ && isVisible() && (event->type() == QEvent::Paint || event->type() == QEvent::WindowActivate)) {
         const QRect frame = frameGeometry(), inside = geometry();
@@ -104,9 +105,4 @@ void GameMessageBox::changeEvent(QEvent* event) {
             activateWindow();
         }, Qt::QueuedConnection);
     }
-}
-
-void showModalMessage(QWidget* parent, const QString& title, std::string_view text, QMessageBox::Icon icon) {
-    GameMessageBox box(parent, title, text, icon);
-    box.exec();
 }

@@ -22,7 +22,3 @@ private:
 
     bool placed_ = false;  // once the window manager has framed it
 };
-
-// Shows the box and returns once the player has closed it.
-void showModalMessage(QWidget* parent, const QString& title, std::string_view text,
-                      QMessageBox::Icon icon = QMessageBox::NoIcon);

@@ -1,46 +1,25 @@
-// timer1.h: the game's tick timer on the event loop: precise, and keeping the period rules the game
-// relies on. The system's timer underneath is handed to it, so that a test can hand it one of its own.
+// timer1.h: the system's timer that Timer1 runs on in Qt: a precise timer on the event loop, whose
+// every wait's end is the game's tick.
 #pragma once
 
-#include <functional>
-#include <memory>
+#include <QObject>
 
-#include "pimbolo/timer_rules.h"
+#include "pimbolo/front_end.h"
 
-// What Timer1 needs of the system's timer.
-class SystemTimer {
+// Qt's precise timers schedule the next tick from now when one comes late, and never queue two.
+class PreciseTimer : public QObject, public pimbolo::SystemTimer {
 public:
-    virtual ~SystemTimer() = default;
-    // Ticks every `milliseconds` from now on, in place of any wait begun before; false when the
-    // system has no timer to give.
-    virtual bool start(int milliseconds) = 0;
-    virtual void stop() = 0;
-    virtual void onTick(std::function<void()> tick) = 0;
-};
+    PreciseTimer() = default;
+    PreciseTimer(const PreciseTimer&) = delete;
+    PreciseTimer& operator=(const PreciseTimer&) = delete;
+    ~PreciseTimer() override;
 
-// The system's own: a precise timer on Qt's event loop.
-std::unique_ptr<SystemTimer> systemTimer();
+    bool start(int milliseconds) override;
+    void stop() override;
 
-class Timer1 final {
-public:
-    explicit Timer1(int intervalMs, std::unique_ptr<SystemTimer> system = systemTimer());
-    Timer1(const Timer1&) = delete;
-    Timer1& operator=(const Timer1&) = delete;
-    ~Timer1();
-
-    void onTick(std::function<void()> handler) { tick_ = std::move(handler); }
-    // Either may throw pimbolo::OutOfResources when the system has no timer to give.
-    void setEnabled(bool enabled);
-    void setInterval(int milliseconds);
-    bool isEnabled() const { return rules_.enabled(); }
-    int interval() const { return rules_.interval(); }
-    bool isTicking() const { return ticking_; }
+protected:
+    void timerEvent(QTimerEvent* event) override;
 
 private:
-    void apply(pimbolo::TimerRules::Action action);
-
-    std::unique_ptr<SystemTimer> system_;
-    std::function<void()> tick_;
-    pimbolo::TimerRules rules_;
-    bool ticking_ = false;
+    int id_ = 0;
 };

@@ -1,6 +1,8 @@
 // play_test.cpp: the game played in the real Qt window with QtTest's mouse and keys: real mouse
 // events reaching the game, the keys in every state, message boxes, timer failure and a storm of
-// clicks. Most tests tick the game by hand, so that a ball is exactly where the test put it.
+// clicks. Most tests tick the game by hand, so that a ball is exactly where the test put it. What
+// the game did is read off the window, as the player reads it: Label1's count at the next tick, the
+// balls' places, the buttons, the boxes and whether the timer runs.
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
@@ -18,10 +20,9 @@
 #include "apptitle.h"
 #include "cases.h"
 #include "form1.h"
-#include "hand_timer.h"
 #include "label.h"
 #include "qtext.h"
-#include "timer1.h"
+#include "test_timers.h"
 
 namespace QTest {
 extern Q_TESTLIB_EXPORT int lastMouseTimestamp;  // the time QtTest gives its own mouse events
@@ -42,7 +43,8 @@ struct SeenBox {
     QFont textFont;  // the font the box's text is drawn in
 };
 
-// Watches for modal message boxes; records each, runs whileOpen, then closes it with a key.
+// Watches for modal message boxes; records each, runs whileOpen, then closes it with a key. The box
+// opens and the event loop goes on: a test waits for the boxes it expects (waitForBoxes).
 class BoxCloser final : public QObject {
 public:
     explicit BoxCloser(Qt::Key key = Qt::Key_Return) : key_(key) {
@@ -55,7 +57,7 @@ public:
 private:
     void check() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        // Boxes live on the stack, so a new one may reuse the last one's address: mark each instead.
+        // A new box may take the address of the last one, deleted: mark each instead.
         if (box == nullptr || !box->isVisible() || box->property("seenByTest").toBool()) return;
         box->setProperty("seenByTest", true);
         const auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -74,9 +76,33 @@ private:
     QTimer poll_;
 };
 
+// Waits until no box is open: the game has gone on from the last one.
+[[nodiscard]] bool noBoxOpen() {
+    return QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000);
+}
+
+// Waits until the closer has seen `boxes` boxes and the last of them is closed: the game has gone on
+// from it.
+[[nodiscard]] bool waitForBoxes(const BoxCloser& closer, int boxes) {
+    return QTest::qWaitFor([&] { return closer.seen.size() >= boxes; }, 10000) && closer.seen.size() == boxes &&
+           noBoxOpen();
+}
+
 const QString kTitle = QStringLiteral("Pimbolo");
 
 enum class State { Idle, Running, Stopped };
+
+// A button of the pointer table as Qt reports it.
+Qt::MouseButton buttonOf(cases::Button button) {
+    switch (button) {
+    case cases::Button::Left: return Qt::LeftButton;
+    case cases::Button::Middle: return Qt::MiddleButton;
+    case cases::Button::Right: return Qt::RightButton;
+    case cases::Button::Back: return Qt::BackButton;
+    case cases::Button::Forward: return Qt::ForwardButton;
+    }
+    return Qt::NoButton;
+}
 
 // Press, move and release: the steps of the timed double-click rows below.
 enum class Mouse { Press, Move, Release };
@@ -88,6 +114,7 @@ struct TimedStep {
     int ball;  // 0: Start
     int dx;
     int ms;  // or kAfterQtsInterval: Qt's double-click time and a millisecond after the first
+    Qt::MouseButton button = Qt::LeftButton;
 };
 constexpr int kAfterQtsInterval = -1;
 
@@ -164,48 +191,58 @@ class PlayTest : public QObject {
 private:
     std::unique_ptr<Form1> form;
     HandTimer* ticks = nullptr;  // the form's timer, ticked by the test; null where the system's runs
+    WatchedTimer* systemTicks = nullptr;  // or the system's
 
     // A form on the system's own timer, for the tests of a game at its real pace.
     void useTheSystemTimer() {
-        form = std::make_unique<Form1>(kTitle);
+        form.reset();
+        TimerFor<WatchedTimer> system;
+        systemTicks = system.timer;
         ticks = nullptr;
+        form = std::make_unique<Form1>(kTitle, std::move(system.owned));
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
     void tick(int times = 1) {
         for (int i = 0; i < times; ++i) QVERIFY(ticks->tick());
     }
+    bool running() const { return ticks != nullptr ? ticks->running() : systemTicks->running(); }
 
     QWindow* window() { return form->windowHandle(); }
-    QPushButton* button(int n) {
-        return qobject_cast<QPushButton*>(form->widgetFor(n == 1 ? Role::StartButton : Role::EndButton));
+    // A part of the window, by its name in the layout.
+    QWidget* part(Role role, int ball = 0) {
+        return form->findChild<QWidget*>(qtext(lay::partFor(role, ball).name), Qt::FindDirectChildrenOnly);
     }
-    QLabel* label(Role role) { return qobject_cast<QLabel*>(form->widgetFor(role)); }
-    QRect ballRect(int ball) { return form->widgetFor(Role::Ball, ball)->geometry(); }
+    QPushButton* button(int n) { return qobject_cast<QPushButton*>(part(n == 1 ? Role::StartButton : Role::EndButton)); }
+    QLabel* label(Role role) { return qobject_cast<QLabel*>(part(role)); }
+    QRect ballRect(int ball) { return part(Role::Ball, ball)->geometry(); }
+    static int laidOutTop(int ball) { return lay::partFor(Role::Ball, ball).place.top; }
+    // The count as Label1 shows it.
+    QString shownCount() { return label(Role::CountLabel)->text(); }
+    static QString countOf(int clicks) { return qtext(pimbolo::countText(clicks)); }
     void clickAt(QPoint p, Qt::MouseButton b = Qt::LeftButton) { QTest::mouseClick(window(), b, {}, p); }
     void clickBall(int ball, int times = 1) {
         for (int i = 0; i < times; ++i) clickAt(ballRect(ball).center());
     }
     void pressStart() { clickAt(button(1)->geometry().center()); }
-    int count() const { return form->rules().ClickCount(); }
     bool focusIsOnAButton() { return form->focusWidget() == button(1) || form->focusWidget() == button(2); }
 
     // A game started with the mouse, as a player would, with ball 1 on its way up.
     void startAGameWithTheMouse() {
         pressStart();
         clickBall(1);
-        QVERIFY(form->timer1().isEnabled());
+        QVERIFY(running());
     }
-    // Ball 1 sent up and down again; it falls, and the tick that sees it past the limit shows the
+    // Ball 1 sent up and down again; it falls, and the tick that sees it past the limit opens the
     // verdict box.
     void endTheGameByAFall() {
         clickBall(1, 2);
-        while (form->timer1().isEnabled()) tick();
+        while (ticks->running()) tick();
     }
     // Ball 1 of that game sent down again, to just past the fall limit: the next tick ends the game.
     void sendBall1PastTheFallLimit() {
         clickBall(1);
-        while (form->ballTop(1) <= pimbolo::kFallLimit) tick();
+        while (ballRect(1).top() <= pimbolo::kFallLimit) tick();
     }
 
     // The rows of the shared tables that became cases of this test, counted as each is added.
@@ -221,8 +258,9 @@ private slots:
     }
 
     void init() {
-        HandTimerFor hand;
+        TimerFor<HandTimer> hand;
         ticks = hand.timer;
+        systemTicks = nullptr;
         form = std::make_unique<Form1>(kTitle, std::move(hand.owned));
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -235,12 +273,11 @@ private slots:
         useTheSystemTimer();
         BoxCloser closer(Qt::Key_Return);
         pressStart();
-        QVERIFY(form->timer1().isEnabled());
+        QVERIFY(running());
         QVERIFY(!button(1)->isEnabled());
         QVERIFY(!label(Role::InstructionsLabel)->isVisible());
         clickBall(1, 2);
-        QCOMPARE(count(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 5000);
+        QVERIFY(waitForBoxes(closer, 1));
         const SeenBox& box = closer.seen[0];
         QCOMPARE(box.title, kTitle);
         QCOMPARE(box.text, displayText(pimbolo::verdictFor(2)));
@@ -253,8 +290,8 @@ private slots:
         QCOMPARE(QFontInfo(box.textFont).family(), QFontInfo(game).family());
         QCOMPARE(box.textFont.families(), game.families());
         QCOMPARE(QFontInfo(box.textFont).pixelSize(), QFontInfo(game).pixelSize());
-        QTRY_COMPARE(label(Role::CountLabel)->text(), qtext(pimbolo::countText(2)));
-        QVERIFY(!form->timer1().isEnabled());
+        QCOMPARE(shownCount(), countOf(2));  // the rest of the tick, once the box closed
+        QVERIFY(!running());
         QVERIFY(button(1)->isEnabled());
         QCOMPARE(form->windowTitle(), qtext(lay::kForm1.caption));
     }
@@ -274,13 +311,40 @@ private slots:
         pressStart();
         clickBall(1, pimbolo::kIdleBallLimit + 1);
         tick();
-        QCOMPARE(closer.seen.size(), 1);
+        QVERIFY(waitForBoxes(closer, 1));
         QCOMPARE(closer.seen[0].text, displayText(pimbolo::kIdleBallWarning));
-        QCOMPARE(count(), pimbolo::kIdleBallLimit + 1);
-        QVERIFY(!form->rules().BallLaunched(5));
-        QCOMPARE(ballRect(1).top(), topWhileOpen - pimbolo::kStartSteps[0]);  // the tick's move after the box
-        QVERIFY(!form->timer1().isEnabled());
+        // The rest of the tick, once the box closed: the count without the clicks made under the box,
+        // ball 1's move, and ball 5 never launched.
+        QCOMPARE(shownCount(), countOf(pimbolo::kIdleBallLimit + 1));
+        QCOMPARE(ballRect(1).top(), topWhileOpen - pimbolo::kStartSteps[0]);
+        QCOMPARE(ballRect(5).top(), laidOutTop(5));
+        QVERIFY(!running());
         QVERIFY(form->isVisible());
+    }
+
+    // One tick with both boxes: the idle-ball warning first, the verdict once the player has closed
+    // it (the second box opens as the first one closes), then the rest of the tick: Label1's count.
+    void theWarningThenTheVerdictInOneTick() {
+        BoxCloser closer;
+        QList<QString> openWhenSeen;  // the other boxes open while each one is
+        closer.whileOpen = [&](QMessageBox* box) {
+            int others = 0;
+            for (const QMessageBox* b : form->findChildren<QMessageBox*>()) others += b != box && b->isVisible() ? 1 : 0;
+            openWhenSeen << QString::number(others);
+        };
+        pressStart();
+        clickBall(1, 2);  // up, and down again
+        while (ballRect(1).top() <= pimbolo::kFallLimit) tick();
+        QVERIFY(closer.seen.isEmpty());
+        clickBall(2, pimbolo::kIdleBallLimit - 1);  // one click more than the limit, with ball 3 idle
+        tick();
+        QVERIFY(waitForBoxes(closer, 2));
+        QCOMPARE(closer.seen[0].text, displayText(pimbolo::kIdleBallWarning));
+        QCOMPARE(closer.seen[1].text, displayText(pimbolo::verdictFor(pimbolo::kIdleBallLimit + 1)));
+        QCOMPARE(openWhenSeen, (QList<QString>{QStringLiteral("0"), QStringLiteral("0")}));
+        QCOMPARE(shownCount(), countOf(pimbolo::kIdleBallLimit + 1));
+        QVERIFY(!running());
+        QVERIFY(button(1)->isEnabled());
     }
 
     // Qt's own double-click event (its second press comes as a double-click) reaches the game as a
@@ -288,13 +352,14 @@ private slots:
     void qtsDoubleClickEventReachesTheGame() {
         pressStart();
         QTest::mouseDClick(window(), Qt::LeftButton, {}, ballRect(4).center());
-        QCOMPARE(count(), 1);
+        tick();
+        QCOMPARE(shownCount(), countOf(1));
     }
 
     // The double-click rule is the game's, with Qt's double-click time: Qt's own double-click event
-    // reaches it as a press, and so do the presses the buttons take. Each row is a list of presses and
-    // releases at the system's times, with how many double-click events Qt makes of them (so each
-    // row shows what it says it does) and the clicks the game counts.
+    // reaches it as a press, and so do the presses on the buttons. Each row is a list of presses and
+    // releases at the system's times during a game, with how many double-click events Qt makes of
+    // them (so each row shows what it says it does) and the clicks the game counts.
     void doubleClicksAreTheGamesWithQtsTime_data() {
         QTest::addColumn<QList<TimedStep>>("steps");
         QTest::addColumn<int>("qtDoubleClicks");
@@ -315,15 +380,25 @@ private slots:
             << QList<TimedStep>{{M::Press, 4, 0, 0}, {M::Release, 4, 0, 20}, {M::Press, 4, 4, 100},
                                 {M::Release, 4, 4, 120}}
             << 1 << 2;
-        QTest::newRow("a click on Start between two presses on a ball")
+        QTest::newRow("a press on Start, disabled in the game, between two presses on a ball")
             << QList<TimedStep>{{M::Press, 4, 0, 0},     {M::Release, 4, 0, 20}, {M::Press, 0, 0, 100},
                                 {M::Release, 0, 0, 120}, {M::Press, 4, 0, 200},  {M::Release, 4, 0, 220}}
-            << 0 << 1;  // Start clears the count: only the last click is counted
+            << 0 << 2;
+        // The back and forward buttons are no buttons of the game's: Qt makes no double-click of
+        // the left presses around them, but the game does (they were the middle one, and broke it).
+        for (const auto& [name, button] : {std::pair{"back", Qt::BackButton}, std::pair{"forward", Qt::ForwardButton}}) {
+            QTest::addRow("a press of the %s button between the two of a double-click", name)
+                << QList<TimedStep>{{M::Press, 4, 0, 0},           {M::Release, 4, 0, 20},
+                                    {M::Press, 4, 0, 50, button},  {M::Release, 4, 0, 70, button},
+                                    {M::Press, 4, 0, 100},         {M::Release, 4, 0, 120}}
+                << 0 << 1;
+        }
     }
     void doubleClicksAreTheGamesWithQtsTime() {
         QFETCH(QList<TimedStep>, steps);
         QFETCH(int, qtDoubleClicks);
         QFETCH(int, clicks);
+        pressStart();
         DoubleClicks doubles(form.get());
         // Later than any time QtTest has given, so that no earlier press makes a double-click with these.
         const int origin = QTest::lastMouseTimestamp + 10000;
@@ -335,14 +410,15 @@ private slots:
                                                         : step.ms;
             last = origin + ms;
             const bool press = step.what == Mouse::Press;
-            qt_handleMouseEvent(window(), at, window()->mapToGlobal(at), press ? Qt::LeftButton : Qt::NoButton,
-                                Qt::LeftButton, press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease,
+            qt_handleMouseEvent(window(), at, window()->mapToGlobal(at), press ? step.button : Qt::NoButton,
+                                step.button, press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease,
                                 Qt::NoModifier, last);
             QCoreApplication::processEvents();
         }
         QTest::lastMouseTimestamp = last + 10000;
         QCOMPARE(doubles.seen, qtDoubleClicks);
-        QCOMPARE(count(), clicks);
+        tick();
+        QCOMPARE(shownCount(), countOf(clicks));
     }
 
     // The pointer table (tests/cases/pointer.tsv), step by step as Qt delivers the mouse: each row
@@ -365,9 +441,7 @@ private slots:
             const cases::Pixel p =
                 cases::pixelOf(step.at, [](int ball) { return lay::partFor(Role::Ball, ball).place; });
             const QPoint at(p.x, p.y);
-            const Qt::MouseButton b = step.button == cases::Button::Left     ? Qt::LeftButton
-                                      : step.button == cases::Button::Middle ? Qt::MiddleButton
-                                                                             : Qt::RightButton;
+            const Qt::MouseButton b = buttonOf(step.button);
             switch (step.action) {
             case cases::Action::Press: QTest::mousePress(window(), b, {}, at); break;
             case cases::Action::Release: QTest::mouseRelease(window(), b, {}, at); break;
@@ -381,33 +455,36 @@ private slots:
             case cases::Action::Hold: break;  // ticked by hand: none comes but the row's own
             }
         }
-        QCOMPARE(count(), static_cast<int>(row.clicks.size()));
+        // The next tick shows the count in Label1, as the player reads it (after the verdict, where
+        // the row sank a ball past the limit), and has moved the balls the row clicked, and no other.
+        tick();
+        QVERIFY(noBoxOpen());
+        QCOMPARE(shownCount(), countOf(static_cast<int>(row.clicks.size())));
         for (int ball = 1; ball <= pimbolo::kBallCount; ++ball) {
             const bool clicked = std::find(row.clicks.begin(), row.clicks.end(), ball) != row.clicks.end();
-            QVERIFY2(form->rules().BallLaunched(ball) == clicked, qPrintable(QStringLiteral("ball %1").arg(ball)));
+            QVERIFY2((ballRect(ball).top() != laidOutTop(ball)) == clicked, qPrintable(QStringLiteral("ball %1").arg(ball)));
         }
-        // The next tick shows the count in Label1, as the player reads it.
-        tick();
-        QCOMPARE(label(Role::CountLabel)->text(), qtext(pimbolo::countText(static_cast<std::int32_t>(row.clicks.size()))));
     }
 
     // Label1 shows each tick's count as it changes, the next one as long as the last: 0, 1 and 2.
     void label1ShowsEveryNewCountOfTheSameLength() {
         pressStart();
         tick();
-        QCOMPARE(label(Role::CountLabel)->text(), qtext(pimbolo::countText(0)));
+        QCOMPARE(shownCount(), countOf(0));
         clickBall(1);
         tick();
-        QCOMPARE(label(Role::CountLabel)->text(), qtext(pimbolo::countText(1)));
+        QCOMPARE(shownCount(), countOf(1));
         clickBall(2);
         tick();
-        QCOMPARE(label(Role::CountLabel)->text(), qtext(pimbolo::countText(2)));
+        QCOMPARE(shownCount(), countOf(2));
     }
 
     // A box opened over a pressed ball ends that press, even where the window was not the active one
     // (so no deactivation tells it), and so does another window taking the window over. Qt drops the
     // release that follows the box, so the press would linger: a later press off the balls, released
-    // on that ball, or one on ball 5 released on ball 4, completed the lost click.
+    // on that ball, or one on ball 5 released on ball 4, completed the lost click. The releases come
+    // in a game started afresh, with the keyboard where a box ended the last one, and the next tick
+    // shows the count.
     void aPressEndsWhenABoxOrAnotherWindowTakesTheMouse_data() {
         QTest::addColumn<QString>("what");
         QTest::newRow("the verdict box: a tick ends the game while the ball is held") << "verdict";
@@ -420,6 +497,8 @@ private slots:
         if (what == QLatin1String("verdict")) {
             startAGameWithTheMouse();
             sendBall1PastTheFallLimit();
+        } else if (what == QLatin1String("window")) {
+            button(1)->click();
         }
         ticks->refuse = what == QLatin1String("error");
         QWidget other;
@@ -432,7 +511,6 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&other));
             QVERIFY(!form->isActiveWindow());
         }
-        const int before = count();
         const QPoint middle = ballRect(4).center();
         QTest::mousePress(window(), Qt::LeftButton, {}, middle);
         if (what == QLatin1String("verdict")) {
@@ -444,24 +522,29 @@ private slots:
             other.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&other));
         }
-        QCOMPARE(closer.seen.size(), what == QLatin1String("window") ? 0 : 1);
         if (what != QLatin1String("window")) {
+            QVERIFY(waitForBoxes(closer, 1));
             QCOMPARE(closer.seen[0].icon, what == QLatin1String("verdict") ? QMessageBox::NoIcon : QMessageBox::Critical);
+            ticks->refuse = false;
+            QVERIFY(!running());
+            button(1)->click();  // a new game, with no press of the mouse
         }
-        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(closer.seen.size(), what == QLatin1String("window") ? 0 : 1);
+        QVERIFY(running());
         QTest::mouseRelease(window(), Qt::LeftButton, {}, middle);
-        QCOMPARE(count(), before);
         const QPoint off(ballRect(1).left() - 4, middle.y());
         QTest::mousePress(window(), Qt::LeftButton, {}, off);
         QTest::mouseMove(window(), middle);
         QTest::mouseRelease(window(), Qt::LeftButton, {}, middle);
         QTest::mousePress(window(), Qt::LeftButton, {}, ballRect(5).center());
         QTest::mouseRelease(window(), Qt::LeftButton, {}, middle);
-        QCOMPARE(count(), before);
+        tick();
+        QCOMPARE(shownCount(), countOf(0));
     }
 
     // The floor bar covers a ball that sank behind it: a click there is the floor bar's. (A ball of
-    // step 5 passes 300 at 305, one row into the bar, where the game ends.)
+    // step 5 passes 300 at 305, one row into the bar; the next tick ends the game, and shows the
+    // count once its verdict is closed.)
     void theFloorBarTakesTheClickOverASunkenBall_data() {
         QTest::addColumn<int>("dy");  // from the floor bar's top
         QTest::addColumn<int>("clicks");
@@ -474,12 +557,15 @@ private slots:
         BoxCloser closer;
         pressStart();
         clickBall(3, 2);  // up, and down again
-        while (closer.seen.isEmpty()) tick();
         const lay::Rect floor = lay::partFor(Role::FloorBar).place;
-        QVERIFY(ballRect(3).bottom() >= floor.top);
-        const int before = count();
+        while (ballRect(3).bottom() < floor.top) tick();
+        QVERIFY(ballRect(3).top() > pimbolo::kFallLimit);
+        QVERIFY(closer.seen.isEmpty());
         clickAt({ballRect(3).center().x(), floor.top + dy});
-        QCOMPARE(count(), before + clicks);
+        tick();
+        QVERIFY(waitForBoxes(closer, 1));
+        QCOMPARE(closer.seen[0].text, displayText(pimbolo::verdictFor(2 + clicks)));
+        QCOMPARE(shownCount(), countOf(2 + clicks));
     }
 
     // The key table (tests/cases/keys.tsv) as a keyboard sends it to Qt: each row's modifiers' own
@@ -517,7 +603,7 @@ private slots:
         }
         if (row.state == S::Running) {
             for (const KeyStroke& e : strokeOf({S::Idle, cases::KeyName::Space, {}, 0, O::Nothing, {}, 0})) send(e);
-            QVERIFY(form->timer1().isEnabled());
+            QVERIFY(running());
         } else if (row.state != S::Idle) {
             pressStart();
         }
@@ -527,9 +613,8 @@ private slots:
         }
         if (inABox || row.state == S::Stopped) {
             endTheGameByAFall();
-            QCOMPARE(closer.seen.size(), 1);
-            QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-            QVERIFY(!form->timer1().isEnabled());
+            QVERIFY(waitForBoxes(closer, 1));
+            QVERIFY(!running());
             // The window manager gives the focus back to the game's window.
             form->activateWindow();
             QTRY_COMPARE(QGuiApplication::focusWindow(), window());
@@ -539,14 +624,14 @@ private slots:
                 QVERIFY(!focusIsOnAButton());  // back where it was: on the window, as Start was disabled
             }
         }
-        const bool wasRunning = form->timer1().isEnabled();
+        const bool wasRunning = running();
         const bool startWasEnabled = button(1)->isEnabled();
         QWidget* const focusBefore = form->focusWidget();
         const QImage endBefore = button(2)->grab().toImage();
         bool runningAtTheRelease = wasRunning;
         while (next < events.size()) {
             const KeyStroke& e = events[next++];
-            if (e.type == QEvent::KeyRelease && e.theKey) runningAtTheRelease = form->timer1().isEnabled();
+            if (e.type == QEvent::KeyRelease && e.theKey) runningAtTheRelease = running();
             send(e);
             if (!form->isVisible()) break;  // the program ended
         }
@@ -556,7 +641,7 @@ private slots:
         QCOMPARE(closer.seen.size(), inABox || row.state == S::Stopped ? 1 : 0);
         QCOMPARE(boxClosedByTheKey, row.outcome == O::CloseBox);
         const bool starts = row.outcome == O::StartAtPress || row.outcome == O::StartAtRelease;
-        QCOMPARE(form->timer1().isEnabled(), starts || wasRunning);
+        QCOMPARE(running(), starts || wasRunning);
         switch (row.outcome) {
         case O::StartAtPress:
         case O::StartAtRelease:
@@ -598,7 +683,7 @@ private slots:
         if (state == State::Stopped) {
             sendBall1PastTheFallLimit();
             tick();
-            QCOMPARE(closer.seen.size(), 1);
+            QVERIFY(waitForBoxes(closer, 1));
         }
         if (useEnd) {
             clickAt(button(2)->geometry().center());
@@ -613,7 +698,8 @@ private slots:
     void titleFollowsTheRunningProgramFile() {
         const QString expected = qEnvironmentVariable("PIMBOLO_EXPECTED_TITLE");
         if (expected.isEmpty()) QSKIP("run by ctest, which names the expected title");
-        HandTimerFor hand;
+        form.reset();
+        TimerFor<HandTimer> hand;
         ticks = hand.timer;
         form = std::make_unique<Form1>(applicationTitle(QCoreApplication::applicationFilePath()), std::move(hand.owned));
         form->show();
@@ -621,7 +707,7 @@ private slots:
         startAGameWithTheMouse();
         sendBall1PastTheFallLimit();
         tick();
-        QCOMPARE(closer.seen.size(), 1);
+        QVERIFY(waitForBoxes(closer, 1));
         QCOMPARE(closer.seen[0].title, expected);
         QCOMPARE(form->windowTitle(), qtext(lay::kForm1.caption));
     }
@@ -632,7 +718,7 @@ private slots:
         BoxCloser closer;
         ticks->refuse = true;
         pressStart();
-        QCOMPARE(closer.seen.size(), 1);
+        QVERIFY(waitForBoxes(closer, 1));
         QCOMPARE(closer.seen[0].text, displayText(pimbolo::kTimerRefused));
         QCOMPARE(closer.seen[0].title, kTitle);
         QCOMPARE(closer.seen[0].icon, QMessageBox::Critical);
@@ -640,11 +726,14 @@ private slots:
         QVERIFY(button(1)->isEnabled());
         ticks->refuse = false;
         pressStart();
-        QVERIFY(form->timer1().isTicking());
         QVERIFY(ticks->running());
+        QCOMPARE(ticks->period(), pimbolo::kPeriodAtStart);
     }
 
-    // Seeded: a failure prints its seed; PIMBOLO_SEED replays it.
+    // Clicks on Start and on the balls at the game's real pace, boxes and all: the window takes none
+    // while a box is open. Every hundred clicks, where a game runs, Label1 shows at the next tick
+    // exactly the clicks counted since Start. Seeded: a failure prints its seed; PIMBOLO_SEED
+    // replays it.
     void stormOfClicksCountsExactly() {
         const quint32 seed = qEnvironmentVariableIsSet("PIMBOLO_SEED") ? qEnvironmentVariableIntValue("PIMBOLO_SEED")
                                                                        : QRandomGenerator::global()->generate();
@@ -657,18 +746,25 @@ private slots:
         std::int32_t expected = 0;
         for (int i = 0; i < 10000; ++i) {
             const int target = random.bounded(10);  // 0: Start, 1 to 9: a ball
+            const bool underABox = QApplication::activeModalWidget() != nullptr;
             if (target == 0) {
-                if (button(1)->isEnabled()) expected = 0;
+                if (button(1)->isEnabled() && !underABox) expected = 0;
                 clickAt(button(1)->geometry().center());
             } else {
                 const QRect visible = ballRect(target) & aboveTheFloor;
                 if (visible.isEmpty()) continue;
                 clickAt(QPoint(visible.left() + random.bounded(visible.width()),
                                visible.top() + random.bounded(visible.height())));
-                expected = pimbolo::nextClickCount(expected);
+                if (!underABox) expected = pimbolo::nextClickCount(expected);
             }
-            if (i % 100 == 0) QTest::qWait(random.bounded(30));
-            QVERIFY2(count() == expected, qPrintable(QStringLiteral("click %1, seed %2").arg(i).arg(seed)));
+            if (i % 100 != 0 && i != 9999) continue;
+            QTest::qWait(random.bounded(30));
+            QVERIFY(noBoxOpen());
+            if (!running()) continue;  // stopped: the count shows again only in the next game
+            QTRY_VERIFY2_WITH_TIMEOUT(shownCount() == countOf(expected),
+                                      qPrintable(QStringLiteral("click %1, seed %2: %3 shown, %4 counted")
+                                                     .arg(i).arg(seed).arg(shownCount()).arg(expected)),
+                                      10000);
         }
     }
 };

@@ -1,4 +1,5 @@
-// timer_test.cpp: Timer1 on its own: ticks from the event loop and the period rules. A busy machine
+// timer_test.cpp: Timer1 on the system's precise timer, as the game runs it: ticks from the event
+// loop and the period rules. A busy machine
 // only makes ticks late, never early, so every check waits for the ticks it needs and holds however
 // late they come; how close to time they come is the benchmarks' to measure (bench/run.sh).
 
@@ -11,11 +12,20 @@
 #include <functional>
 
 #include "pimbolo/tform1.h"
-#include "timer1.h"
+#include "pimbolo/timer1.h"
+#include "test_timers.h"
 
 namespace {
 // How long a check waits for a tick it needs: only a machine that has stopped takes so long.
 constexpr int kPatienceMs = 20000;
+
+// Timer1 with its rules, on the system's timer, whose ticks the test watches.
+struct QtTimer1 {
+    explicit QtTimer1(int intervalMs) : timer(system, intervalMs) {}
+    void onTick(std::function<void()> tick) { system.onTick = std::move(tick); }
+    WatchedTimer system;
+    pimbolo::Timer1 timer;
+};
 }  // namespace
 
 class TimerTest : public QObject {
@@ -48,17 +58,18 @@ private slots:
     }
     void sameIntervalKeepsTheWaitANewOneRestartsIt() {
         QFETCH(int, newInterval);
-        Timer1 timer(200);
+        QtTimer1 t(200);
+        pimbolo::Timer1& timer = t.timer;
         QList<qint64> at;
         QElapsedTimer clock;
-        timer.onTick([&] { at << clock.elapsed(); });
+        t.onTick([&] { at << clock.elapsed(); });
         clock.start();
         timer.setEnabled(true);
         QTest::qWait(120);
         const qint64 changedAt = clock.elapsed();
         timer.setInterval(newInterval);
         waitForTicks(at, 1);
-        timer.onTick(nullptr);
+        t.onTick(nullptr);
         const QString seen = QStringLiteral("changed at %1 ms, ticked at %2 ms").arg(changedAt).arg(at[0]);
         if (newInterval == 200) {
             QVERIFY2(at[0] >= 199 && at[0] < changedAt + 200, qPrintable(seen));
@@ -86,14 +97,15 @@ private slots:
     void ticksComeOnTimeNeverEarly() {
         QFETCH(int, period);
         constexpr int kStarts = 5, kTicks = 4;
-        Timer1 timer(period);
+        QtTimer1 t(period);
+        pimbolo::Timer1& timer = t.timer;
         QList<qint64> lateness;  // microseconds after due, every start's ticks
         QString seen;
         for (int start = 0; start < kStarts; ++start) {
             QList<qint64> at;
             QElapsedTimer clock;
             QEventLoop loop;  // QTest::qWait sleeps between its rounds of events, which would make ticks late
-            timer.onTick([&] {
+            t.onTick([&] {
                 at << clock.nsecsElapsed() / 1000;
                 if (at.size() == kTicks) loop.quit();
             });
@@ -110,7 +122,7 @@ private slots:
             }
             seen += QLatin1Char(' ');
         }
-        timer.onTick(nullptr);
+        t.onTick(nullptr);
         for (const qint64 late : lateness) {
             QVERIFY2(late >= -500, qPrintable(QStringLiteral("early tick; ms after due, by start: ") + seen));
         }
@@ -122,25 +134,27 @@ private slots:
     // A period set while disabled is only stored: the next Enabled waits the new one, 50 ms, not
     // the 500 it had.
     void intervalWhileDisabledIsOnlyStored() {
-        Timer1 timer(500);
+        QtTimer1 t(500);
+        pimbolo::Timer1& timer = t.timer;
         timer.setInterval(50);
-        QVERIFY(!timer.isTicking());
+        QVERIFY(!t.system.running());
         QCOMPARE(timer.interval(), 50);
         QList<qint64> at;
         QElapsedTimer clock;
-        timer.onTick([&] { at << clock.elapsed(); });
+        t.onTick([&] { at << clock.elapsed(); });
         clock.start();
         timer.setEnabled(true);
         waitForTicks(at, 1);
-        timer.onTick(nullptr);
+        t.onTick(nullptr);
         QVERIFY2(at[0] >= 49 && at[0] < 499, qPrintable(QString::number(at[0])));
     }
 
     // Disabled in its own tick, the timer ticks no more: the event loop runs on for ten periods.
     void disablingStopsAtOnce() {
-        Timer1 timer(30);
+        QtTimer1 t(30);
+        pimbolo::Timer1& timer = t.timer;
         int ticks = 0;
-        timer.onTick([&] {
+        t.onTick([&] {
             ++ticks;
             timer.setEnabled(false);
         });
@@ -148,7 +162,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ticks >= 1, kPatienceMs);
         QTest::qWait(300);
         QCOMPARE(ticks, 1);
-        QVERIFY(!timer.isTicking());
+        QVERIFY(!t.system.running());
     }
 
     // A handler that overruns several periods gets one late tick, not a burst of make-up ticks: from
@@ -156,18 +170,19 @@ private slots:
     // busy machine delivers them, the k-th tick after the late one comes no sooner than k periods
     // after it; a burst would come at once.
     void lateTicksAreNotMadeUp() {
-        Timer1 timer(20);
+        QtTimer1 t(20);
+        pimbolo::Timer1& timer = t.timer;
         QList<qint64> at;
         QElapsedTimer clock;
         clock.start();
-        timer.onTick([&] {
+        t.onTick([&] {
             at << clock.elapsed();
             if (at.size() == 1) QTest::qSleep(110);
         });
         timer.setEnabled(true);
         waitForTicks(at, 5);
         timer.setEnabled(false);
-        timer.onTick(nullptr);
+        t.onTick(nullptr);
         QString seen;
         for (const qint64 t : at) seen += QString::number(t) + QLatin1Char(' ');
         QVERIFY2(at[1] >= at[0] + 110, qPrintable(seen));

@@ -16,11 +16,11 @@
 
 #include "apptitle.h"
 #include "form1.h"
-#include "hand_timer.h"
 #include "label.h"
 #include "parts.h"
 #include "qtext.h"
 #include "resources.h"
+#include "test_timers.h"
 
 namespace {
 
@@ -71,7 +71,10 @@ private:
     // reach, such as a ball beneath the instructions.
     pimbolo::FrontEnd& drawing() { return *form; }
 
-    QWidget* widget(Role role, int ball = 0) const { return form->widgetFor(role, ball); }
+    // A part of the window, by its name in the layout.
+    QWidget* widget(Role role, int ball = 0) const {
+        return form->findChild<QWidget*>(qtext(lay::partFor(role, ball).name), Qt::FindDirectChildrenOnly);
+    }
     QRgb background() const { return form->palette().color(QPalette::Button).rgb() & 0xFFFFFF; }
     QRgb deviceAt(int x, int y) const { return shot.pixel(x, y) & 0xFFFFFF; }
     // The device pixel under a logical point, as a part drawn at whole device pixels covers it.
@@ -83,7 +86,7 @@ private:
 
 private slots:
     void init() {
-        HandTimerFor hand;
+        TimerFor<HandTimer> hand;
         ticks = hand.timer;
         form = std::make_unique<Form1>(QStringLiteral("Pimbolo"), std::move(hand.owned));
         form->show();
@@ -258,7 +261,8 @@ private slots:
     // column counts, one device pixel right of it does not, and likewise at its first column and its
     // top and bottom rows. (At scale 2, rounding the pointer put the clickable square one device
     // pixel up and left of the ball.) The balls are played to places that fall between device
-    // pixels at a fractional scale: one tick up from the start.
+    // pixels at a fractional scale: one tick up from the start. A click turns its ball, which the
+    // next tick shows: down again where it counted, on up where it did not, and Label1 the count.
     void aClickLandsOnABallExactlyWhereItIsDrawn() {
         struct Aim {
             const char* name;
@@ -281,9 +285,10 @@ private slots:
         }
         QVERIFY(ticks->tick());
         regrab();
+        const auto step = [](int ball) { return pimbolo::kStartSteps[static_cast<std::size_t>(ball - 1)]; };
         for (const Aim& aim : aims) {
             const QRect place = devicePlace(*widget(Role::Ball, aim.ball));
-            QCOMPARE(place.top(), pimbolo::toDevicePixels(form->ballTop(aim.ball), ratio));
+            QCOMPARE(place.top(), pimbolo::toDevicePixels(pimbolo::kStartTop - step(aim.ball), ratio));
             // The ball is drawn on exactly these device pixels: the hit test's rectangle.
             QVERIFY(deviceAt(place.left() + w / 2, place.top()) != background());
             QCOMPARE(deviceAt(place.left() + w / 2, place.top() - 1), background());
@@ -293,10 +298,16 @@ private slots:
             QCOMPARE(deviceAt(place.left() + w, place.top() + mid), background());
             QVERIFY(deviceAt(place.left() + w / 2, place.top() + h - 1) != background());
             QCOMPARE(deviceAt(place.left() + w / 2, place.top() + h), background());
-            const int before = form->rules().ClickCount();
             clickAtDevicePixel(form->windowHandle(), place.topLeft() + QPoint(aim.dx, aim.dy), ratio);
-            QVERIFY2(form->rules().ClickCount() == before + (aim.counts ? 1 : 0), aim.name);
         }
+        QVERIFY(ticks->tick());
+        int counted = static_cast<int>(std::size(aims));  // the clicks that launched them
+        for (const Aim& aim : aims) {
+            const int turned = aim.counts ? 2 * step(aim.ball) : 0;
+            QVERIFY2(widget(Role::Ball, aim.ball)->y() == pimbolo::kStartTop - 2 * step(aim.ball) + turned, aim.name);
+            counted += aim.counts ? 1 : 0;
+        }
+        QCOMPARE(qobject_cast<QLabel*>(widget(Role::CountLabel))->text(), qtext(pimbolo::countText(counted)));
     }
 
     // The floor bar is its stored colour stretched over the whole of its place, and nothing beyond.
