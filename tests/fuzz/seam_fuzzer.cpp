@@ -12,6 +12,7 @@
 //   - the focus is never on a disabled button.
 // A broken one is reported on the error output and stops the run (a crash for libFuzzer). The input
 // format is in events.md beside this file; make_corpus.py writes the stored inputs in it.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "hand_timer.h"
 #include "pimbolo/form1_layout.h"
 #include "pimbolo/game.h"
+#include "pimbolo/texts.h"
 #include "pimbolo/tform1.h"
 
 namespace {
@@ -40,20 +42,22 @@ constexpr int kBallHeight = lay::partFor(lay::Role::Ball, 1).place.height;
 // The pointer's slots: as many presses as the game holds at once (pointer.h, Pointer::held_).
 constexpr int kPointerSlots = 10;
 
-// The lowest top: a ball falls only in a tick that finds no ball below kFallLimit, so it ends a move
-// at most one step below it, and the next tick ends the game before any other move.
+// The greatest top: a ball sinks only in a tick that finds no ball past kFallLimit, so it ends a
+// move at most one step past it, and the next tick ends the game before any other move. (Every
+// ball starts at kStartTop and moves by its own step, so with these steps 305 is the greatest top
+// reached: 300 plus 5.)
 constexpr int kHighestTop = pimbolo::kFallLimit + kLargestStep;
-// The highest place (the least top). Without a click a ball turns as soon as it is above kCeiling,
-// so it rises at most one step past it. But a ball above the ceiling turns whichever way it goes,
-// so one the player has just turned downward turns upward again and climbs on: each tick that a
-// ball climbs above the ceiling takes one click on it since the last tick. A click is a release of
-// a press that went down on the ball, and a press reaches the window only inside it: on a ball that
-// still shows a pixel in the window, a top of 1 - kBallHeight or more (kBallHeight at a scale whose
-// rounding draws the ball one device pixel taller). Its release may come later, anywhere (a pointer
-// that holds a button keeps it), but the game holds no more than kPointerSlots presses at once. So
-// past the last top it shows at, a ball climbs for the tick after that press and for one tick a
-// held press: at most 1 + kPointerSlots steps.
-constexpr int kLowestTop = pimbolo::kCeiling - kBallHeight - kLargestStep * (1 + kPointerSlots);
+// The least top. Without a click a ball turns as soon as it is above kCeiling, so it rises at most
+// one step past it. But a ball above the ceiling turns whichever way it goes, so one that the player
+// has just turned downward turns upward again and climbs on: each tick in which a ball climbs above
+// the ceiling takes a click on it since the tick before. A click is the release of a press that
+// went down on the ball, and a press reaches the window only inside it: on a ball that still shows a
+// pixel there, at a top of 1 - kBallHeight or more (-kBallHeight at a scale whose rounding draws
+// the ball one device pixel taller). The release may come later, anywhere (a pointer that holds a
+// button keeps it), but the game holds no more than kPointerSlots presses at once. So from the last
+// top it shows at, a ball climbs for at most kPointerSlots ticks. (With these steps -98 is the least
+// top reached: a 7-pixel ball at -28, its lowest pixels showing, climbing ten steps.)
+constexpr int kLowestTop = pimbolo::kCeiling - kBallHeight - kLargestStep * kPointerSlots;
 
 [[noreturn]] void broken(const char* what, const std::string& detail) {
     std::fprintf(stderr, "\nINVARIANT BROKEN: %s: %s\n", what, detail.c_str());
@@ -73,6 +77,22 @@ bool tracing() {
             std::fputc('\n', stderr);             \
         }                                         \
     } while (false)
+
+// What the inputs played reached, printed at the end of a run when PIMBOLO_FUZZ_STATS is set: how
+// far the balls went either way, the highest count, and how many boxes of each kind opened.
+struct Reached {
+    int leastTop = pimbolo::kStartTop, greatestTop = pimbolo::kStartTop;
+    std::int32_t greatestCount = 0;
+    long warnings = 0, verdicts = 0, errors = 0, fresh = 0, speedUps = 0;
+};
+Reached reached;
+void printReached() {
+    std::fprintf(stderr,
+                 "reached: tops %d to %d (bounds %d to %d), count up to %d, %ld idle-ball warnings, %ld verdicts, "
+                 "%ld error boxes, %ld ticks at a faster period, %ld windows closed by End\n",
+                 reached.leastTop, reached.greatestTop, kLowestTop, kHighestTop, reached.greatestCount, reached.warnings, reached.verdicts,
+                 reached.errors, reached.speedUps, reached.fresh);
+}
 
 const char* nameOf(Focus focus) {
     return focus == Focus::Form ? "window" : focus == Focus::Button1 ? "Start" : "End";
@@ -211,6 +231,13 @@ public:
         if (boxOpen) broken("a second box", "showBox(" + std::string(text) + ") while a box is open");
         trace("  box %s: %.*s", kind == pimbolo::BoxKind::Error ? "error" : "message", int(text.size()), text.data());
         ++boxes;
+        if (kind == pimbolo::BoxKind::Error) {
+            ++reached.errors;
+        } else if (text == pimbolo::kIdleBallWarning) {
+            ++reached.warnings;
+        } else {
+            ++reached.verdicts;
+        }
         boxOpen = true;
         boxSpaceDown_ = false;
         spaceDownOn_.reset();
@@ -255,6 +282,7 @@ public:
             check();
             if (window_->closed) {
                 trace("  the window closed: a fresh one");
+                ++reached.fresh;
                 fresh();
             }
         }
@@ -447,7 +475,13 @@ private:
                                                            ", drawn at " + std::to_string(w.drawn[static_cast<std::size_t>(ball - 1)]));
             }
         }
+        for (int ball = 1; ball <= pimbolo::kBallCount; ++ball) {
+            reached.leastTop = std::min(reached.leastTop, game.ballTop(ball));
+            reached.greatestTop = std::max(reached.greatestTop, game.ballTop(ball));
+        }
+        if (w.timer.running() && w.timer.period() != pimbolo::kPeriodAtStart) ++reached.speedUps;
         const std::int32_t count = game.rules().ClickCount();
+        reached.greatestCount = std::max(reached.greatestCount, count);
         if (count < count_ && !(w.startClicked && count == 0)) {
             broken("the count fell", std::to_string(count_) + " to " + std::to_string(count) +
                                          (w.startClicked ? " at a Start" : " with no Start"));
@@ -481,6 +515,11 @@ private:
 };
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (std::getenv("PIMBOLO_FUZZ_STATS") != nullptr) std::atexit(printReached);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Bytes bytes(data, size);
