@@ -17,9 +17,24 @@ if(_count EQUAL 0)
 endif()
 file(COPY ${_stored} DESTINATION "${WORK}/corpus")
 message(STATUS "${_count} stored inputs, then new ones from seed ${SEED}, ${RUNS} runs in all")
+# The same run every time: the seed fixes libFuzzer's choices, but the stack depths and compared
+# values it learns from are addresses, so the addresses must be the same each run too (setarch -R:
+# no address-space randomisation); and the folder is never read again meanwhile (-reload=0), which
+# would add its files back at whatever moment a second has passed.
+set(_same_addresses)
+find_program(_setarch setarch)
+if(_setarch)
+    execute_process(COMMAND "${_setarch}" -R true RESULT_VARIABLE _works OUTPUT_QUIET ERROR_QUIET)
+    if(_works EQUAL 0)
+        set(_same_addresses "${_setarch}" -R)
+    endif()
+endif()
+if(NOT _same_addresses)
+    message(WARNING "setarch -R does not run here: the new inputs may differ from run to run")
+endif()
 execute_process(
-    COMMAND "${FUZZER}" -seed=${SEED} -runs=${RUNS} -max_len=512 -timeout=10 -print_final_stats=1
-            "-artifact_prefix=${WORK}/" "${WORK}/corpus"
+    COMMAND ${_same_addresses} "${FUZZER}" -seed=${SEED} -runs=${RUNS} -reload=0 -max_len=512 -timeout=10
+            -print_final_stats=1 "-artifact_prefix=${WORK}/" "${WORK}/corpus"
     WORKING_DIRECTORY "${WORK}"
     RESULT_VARIABLE _status)
 if(NOT _status EQUAL 0)
