@@ -11,7 +11,7 @@
 //   - at most one box is open, and the game and its front end agree on whether one is;
 //   - the focus is never on a disabled button.
 // A broken one is reported on the error output and stops the run (a crash for libFuzzer). The input
-// format is in events.md beside this file; make_corpus.py writes the stored inputs in it.
+// format is told in make_corpus.py beside this file, which writes the stored inputs in it.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -70,12 +70,12 @@ bool tracing() {
     return on;
 }
 // Each event played and what it left, on the error output, when PIMBOLO_FUZZ_TRACE is set.
-#define trace(...)                                \
-    do {                                          \
-        if (tracing()) {                          \
-            std::fprintf(stderr, __VA_ARGS__);    \
-            std::fputc('\n', stderr);             \
-        }                                         \
+#define trace(...)                             \
+    do {                                       \
+        if (tracing()) {                       \
+            std::fprintf(stderr, __VA_ARGS__); \
+            std::fputc('\n', stderr);          \
+        }                                      \
     } while (false)
 
 // What the inputs played reached, printed at the end of a run when PIMBOLO_FUZZ_STATS is set: how
@@ -90,13 +90,11 @@ void printReached() {
     std::fprintf(stderr,
                  "reached: tops %d to %d (bounds %d to %d), count up to %d, %ld idle-ball warnings, %ld verdicts, "
                  "%ld error boxes, %ld ticks at a faster period, %ld windows closed by End\n",
-                 reached.leastTop, reached.greatestTop, kLowestTop, kHighestTop, reached.greatestCount, reached.warnings, reached.verdicts,
-                 reached.errors, reached.speedUps, reached.fresh);
+                 reached.leastTop, reached.greatestTop, kLowestTop, kHighestTop, reached.greatestCount,
+                 reached.warnings, reached.verdicts, reached.errors, reached.speedUps, reached.fresh);
 }
 
-const char* nameOf(Focus focus) {
-    return focus == Focus::Form ? "window" : focus == Focus::Button1 ? "Start" : "End";
-}
+const char* nameOf(Focus focus) { return focus == Focus::Form ? "window" : focus == Focus::Button1 ? "Start" : "End"; }
 
 // The bytes, read as the event's parameters; past the end every read is 0.
 class Bytes {
@@ -209,7 +207,8 @@ public:
     void hideLabel2() override {}
     void enableButton(Focus button, bool on) override {
         if (button == Focus::Form) broken("enableButton", "the window is no button");
-        if (!on && focus == button) broken("focus on a disabled button", std::string(nameOf(button)) + " disabled with the focus on it");
+        if (!on && focus == button)
+            broken("focus on a disabled button", std::string(nameOf(button)) + " disabled with the focus on it");
         (button == Focus::Button1 ? start : end) = on;
     }
     Focus platformFocus() const override { return focus; }
@@ -347,20 +346,23 @@ private:
         switch (op) {
         case 0: {
             const auto e = pointerEvent();
-            trace("press button %d kind %d id %d at %g,%g t %g", int(e.button), int(e.kind), e.pointer, e.at.x, e.at.y, e.timeMs);
+            trace("press button %d kind %d id %d at %g,%g t %g", int(e.button), int(e.kind), e.pointer, e.at.x, e.at.y,
+                  e.timeMs);
             w.press(e);
             break;
         }
         case 1: {
             const auto e = pointerEvent();
-            trace("release button %d kind %d id %d at %g,%g t %g", int(e.button), int(e.kind), e.pointer, e.at.x, e.at.y, e.timeMs);
+            trace("release button %d kind %d id %d at %g,%g t %g", int(e.button), int(e.kind), e.pointer, e.at.x,
+                  e.at.y, e.timeMs);
             w.release(e);
             break;
         }
         case 2: {
             const auto e = pointerEvent();
             const unsigned held = bytes_.next();
-            trace("move kind %d id %d at %g,%g t %g holding %u", int(e.kind), e.pointer, e.at.x, e.at.y, e.timeMs, held);
+            trace("move kind %d id %d at %g,%g t %g holding %u", int(e.kind), e.pointer, e.at.x, e.at.y, e.timeMs,
+                  held);
             w.move(e, held);
             break;
         }
@@ -377,7 +379,8 @@ private:
         case 5: {
             const std::uint8_t k = bytes_.next();
             const std::uint8_t m = bytes_.next();
-            const pimbolo::KeyPress press{static_cast<pimbolo::Key>(k % 5), (k / 5) % 2 != 0,
+            const pimbolo::KeyPress press{static_cast<pimbolo::Key>(k % 5),
+                                          (k / 5) % 2 != 0,
                                           {(m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0}};
             trace("key %d%s modifiers %d", int(press.key), press.repeat ? " repeat" : "", m & 15);
             w.keyDown(press);
@@ -472,7 +475,8 @@ private:
             }
             if (w.drawn[static_cast<std::size_t>(ball - 1)] != top) {
                 broken("a ball not drawn where it is", "ball " + std::to_string(ball) + " at " + std::to_string(top) +
-                                                           ", drawn at " + std::to_string(w.drawn[static_cast<std::size_t>(ball - 1)]));
+                                                           ", drawn at " +
+                                                           std::to_string(w.drawn[static_cast<std::size_t>(ball - 1)]));
             }
         }
         for (int ball = 1; ball <= pimbolo::kBallCount; ++ball) {
@@ -494,16 +498,18 @@ private:
         const bool runs = !w.start && !w.boxOpen;
         if (w.timer.running() != runs) {
             broken("the timer", std::string("the timer ") + (w.timer.running() ? "runs" : "is off") + " with Start " +
-                                    (w.start ? "enabled" : "disabled") + (w.boxOpen ? " and a box open" : " and no box"));
+                                    (w.start ? "enabled" : "disabled") +
+                                    (w.boxOpen ? " and a box open" : " and no box"));
         }
-        if (w.timer.running() && w.timer.period() != pimbolo::kPeriodAtStart && w.timer.period() != pimbolo::kPeriodFrom20 &&
-            w.timer.period() != pimbolo::kPeriodFrom40) {
+        if (w.timer.running() && w.timer.period() != pimbolo::kPeriodAtStart &&
+            w.timer.period() != pimbolo::kPeriodFrom20 && w.timer.period() != pimbolo::kPeriodFrom40) {
             broken("the timer", "a period of " + std::to_string(w.timer.period()) + " ms");
         }
         if (!w.enabled(w.focus)) broken("focus on a disabled button", std::string(nameOf(w.focus)) + " has it");
-        trace("  count %d, tops %d %d %d %d %d %d %d %d %d, start %d, focus %s, timer %d, box %d", count, game.ballTop(1),
-              game.ballTop(2), game.ballTop(3), game.ballTop(4), game.ballTop(5), game.ballTop(6), game.ballTop(7),
-              game.ballTop(8), game.ballTop(9), int(w.start), nameOf(w.focus), int(w.timer.running()), int(w.boxOpen));
+        trace("  count %d, tops %d %d %d %d %d %d %d %d %d, start %d, focus %s, timer %d, box %d", count,
+              game.ballTop(1), game.ballTop(2), game.ballTop(3), game.ballTop(4), game.ballTop(5), game.ballTop(6),
+              game.ballTop(7), game.ballTop(8), game.ballTop(9), int(w.start), nameOf(w.focus), int(w.timer.running()),
+              int(w.boxOpen));
     }
 
     Bytes& bytes_;
