@@ -9,7 +9,8 @@
 //   - the count never falls during a game: only Start brings it back, to 0;
 //   - the timer runs exactly while a game runs (Start disabled) and no box is open;
 //   - at most one box is open, and the game and its front end agree on whether one is;
-//   - the focus is never on a disabled button.
+//   - the focus is never on a disabled button;
+//   - a late tick (the timer off, or a box open) and a box closed with none open change nothing.
 // A broken one is reported on the error output and stops the run (a crash for libFuzzer). The input
 // format is told in make_corpus.py beside this file, which writes the stored inputs in it.
 #include <algorithm>
@@ -394,10 +395,16 @@ private:
             trace("tick%s", w.timer.running() ? "" : " (none: the timer is off)");
             w.timer.tick();
             break;
-        case 8:
+        case 8: {
             trace("late tick (running %d, box %d)", int(w.timer.running()), int(w.boxOpen));
+            // One that comes after the timer stopped, or under the box, is no tick.
+            const bool noTick = !w.timer.running() || w.boxOpen;
+            const Seen before = seen();
             w.timer.elapsed();
+            if (noTick && seen() != before)
+                broken("a late tick", "a tick with the timer off or under a box changed the game");
             break;
+        }
         case 9: {
             const int n = 1 + bytes_.next() % 32;
             trace("%d ticks", n);
@@ -409,7 +416,9 @@ private:
             if (w.boxOpen) {
                 w.closeBox();
             } else {
+                const Seen before = seen();
                 w.game.boxClosed();
+                if (seen() != before) broken("a box closed with none open", "it changed the game");
             }
             break;
         case 11:
@@ -460,6 +469,36 @@ private:
             break;
         }
         }
+    }
+
+    // What a player can see of the game, and what the game holds for its next events.
+    struct Seen {
+        std::array<int, pimbolo::kBallCount> tops;
+        std::int32_t count;
+        std::string label1, label2;
+        Focus focus, gameFocus;
+        bool focusMark, start, end, boxOpen, timerRuns;
+        int period, boxes;
+        friend bool operator==(const Seen&, const Seen&) = default;
+    };
+    Seen seen() const {
+        const Window& w = *window_;
+        Seen now{{},
+                 w.game.rules().ClickCount(),
+                 w.game.labelText(pimbolo::Label::Label1),
+                 w.game.labelText(pimbolo::Label::Label2),
+                 w.focus,
+                 w.game.focus(),
+                 w.game.focusMarkShown(),
+                 w.start,
+                 w.end,
+                 w.boxOpen,
+                 w.timer.running(),
+                 w.timer.period(),
+                 w.boxes};
+        for (int ball = 1; ball <= pimbolo::kBallCount; ++ball)
+            now.tops[static_cast<std::size_t>(ball - 1)] = w.game.ballTop(ball);
+        return now;
     }
 
     void check() {
