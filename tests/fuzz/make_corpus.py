@@ -214,6 +214,11 @@ INPUTS = {
     "more-fingers-than-slots": START_GAME + [b for pid in range(1, 13) for b in press(at_ball(pid % 9 + 1), kind=TOUCH,
                                                                                        pid=pid, time=later(600))]
     + [b for pid in range(12, 0, -1) for b in release(at_ball(pid % 9 + 1), kind=TOUCH, pid=pid)] + tick(),
+    "ten-fingers-and-the-mouse-passing": START_GAME + [b for pid in range(1, 11)
+                                                       for b in press(at_ball(pid % 9 + 1), kind=TOUCH, pid=pid,
+                                                                      time=later(700))]
+    + move(anywhere(450, 300), 0) + release(at_ball(2), kind=TOUCH, pid=10) + release(at_ball(1), kind=TOUCH, pid=9)
+    + tick(),
     "capture-lost-in-a-press": START_GAME + press(at_ball(7)) + capture_lost() + release(at_ball(7))
     + press(at_ball(7), time=later(200)) + release(at_ball(7)) + tick(),
     "scales": START_GAME + scale(1) + clicks([1]) + scale(7) + press(at_ball(2, 0, 0)) + release(at_ball(2, 31, 31))
