@@ -23,6 +23,8 @@ play=(cmake g++ make qt6-base-dev qt6-wayland python3 python3-pil fonts-ipafont-
 package=(dpkg-dev file)
 screen=(xvfb xauth xdotool openbox imagemagick x11-utils)
 checks=(googletest libgtest-dev desktop-file-utils appstream lintian)
+# The fuzzer of the game's events: clang with libFuzzer and the sanitizers' runtime.
+fuzz=(clang-16 libfuzzer-16-dev libclang-rt-16-dev)
 bench=(libbenchmark-dev valgrind strace)
 wine=(wine wine64 xvfb xauth fonts-ipafont-gothic)
 mingw=(cmake make g++ g++-mingw-w64-x86-64-posix mingw-w64-tools)  # g++: the build's facts are written by a program of this machine's
@@ -41,7 +43,7 @@ command -v node >/dev/null || page+=(nodejs)
 npm=()
 command -v npm >/dev/null || npm=(npm)
 
-linux=("${play[@]}" "${package[@]}" "${screen[@]}" "${checks[@]}")
+linux=("${play[@]}" "${package[@]}" "${screen[@]}" "${checks[@]}" "${fuzz[@]}")
 windows=("${mingw[@]}" "${wine[@]}" python3 python3-pil googletest x11-utils)
 web=("${page[@]}" "${browsers[@]}" "${npm[@]}" googletest)
 release=("${play[@]}" "${package[@]}" "${screen[@]}" "${mingw[@]}" "${page[@]}" "${reproducible[@]}" "${wine[@]}"

@@ -42,6 +42,7 @@ declare -A not_run=(
     ["sudo apt-get remove pimbolo"]="it removes the installed game from this machine"
     ["bash scripts/test-windows.sh"]="the test command's windows stage"
     ["bash scripts/test-web.sh"]="the test command's web stage"
+    ["cmake --workflow --preset fuzz"]="the test command's linux stage builds the fuzz preset and runs its test"
 )
 # The order the checks run in: each build is made once and used by the checks after it.
 order=(install-deps workflow-release package-by-hand play screenshot bench web-by-hand play-web play-windows

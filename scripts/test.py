@@ -19,7 +19,7 @@ from junit import ctest  # noqa: E402  (ctest, its counts from its JUnit report)
 
 STAGES = {
     "linux": "the Linux program: every test under AddressSanitizer and UndefinedBehaviorSanitizer, "
-             "then on the release build that ships, and its package",
+             "the fuzzer of the game's events, then on the release build that ships, and its package",
     "windows": "the Windows program, cross-built and run under Wine, with no locale set",
     "web": "the page: the rules as WebAssembly, then the page in Chromium and Firefox",
     "compare": "the three front ends side by side: the same five states compared region by region",
@@ -43,9 +43,11 @@ def stage_packages(stages, env):
 
 
 def stage_linux(stages, env):
-    # The sanitizers' build, then the Release build the package ships, with its tests: the real
+    # The sanitizers' build, then the fuzzer of the game's events (the rules alone, built with
+    # clang and libFuzzer), then the Release build the package ships, with its tests: the real
     # program on a virtual screen too, where timing differs from the sanitizers' build.
-    return (build("asan") and ctest("asan", env=env) and build("release") and ctest("release", env=env)
+    return (build("asan") and ctest("asan", env=env) and build("fuzz") and ctest("fuzz", env=env)
+            and build("release") and ctest("release", env=env)
             and run("bash", "scripts/check-package.sh", "build/release", env=env))
 
 
