@@ -52,6 +52,12 @@ Pointer::Held& Pointer::heldBy(int pointer) {
     return slot;
 }
 
+Pointer::Held* Pointer::holding(int pointer) {
+    const auto own = std::find_if(held_.begin(), held_.end(),
+                                  [&](const Held& h) { return h.buttons != kNoButton && h.pointer == pointer; });
+    return own != held_.end() ? &*own : nullptr;
+}
+
 bool Pointer::isSecondPress(const PointerEvent& event, int ball) const {
     const double since = event.timeMs - last_.timeMs;
     const double slack = doubleClickSlack(event.kind);
@@ -79,8 +85,9 @@ void Pointer::press(const PointerEvent& event) {
 int Pointer::release(const PointerEvent& event) {
     const unsigned bit = bitOf(event.button);
     if (bit == kNoButton) return 0;
-    Held& held = heldBy(event.pointer);
-    if ((held.buttons & bit) == 0) return 0;
+    Held* const slot = holding(event.pointer);  // a release of a pointer that holds nothing takes no slot
+    if (slot == nullptr || (slot->buttons & bit) == 0) return 0;
+    Held& held = *slot;
     held.buttons &= ~bit;
     if (event.button != MouseButton::Left) return 0;
     const int ball = held.pressedBall;
@@ -92,7 +99,10 @@ int Pointer::move(const PointerEvent& event, unsigned heldButtons) {
     int clicked = 0;
     for (const MouseButton button : {MouseButton::Left, MouseButton::Middle, MouseButton::Right}) {
         const unsigned bit = bitOf(button);
-        const bool holds = (heldBy(event.pointer).buttons & bit) != 0;
+        // A pointer that passes by holding nothing takes no slot: with every slot held, it would
+        // take the last finger's.
+        const Held* const slot = holding(event.pointer);
+        const bool holds = slot != nullptr && (slot->buttons & bit) != 0;
         if (((heldButtons & bit) != 0) == holds) continue;
         PointerEvent changed = event;
         changed.button = button;

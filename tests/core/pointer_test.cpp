@@ -169,6 +169,21 @@ INSTANTIATE_TEST_SUITE_P(
                     {touch(Do::Press, 0, kOnBall1, 7), touch(Do::Press, 1, kOnBall2, 8), touch(Do::Release, 10, kOnBall1, 7),
                      touch(Do::Release, 11, kOnBall2, 8)},
                     {1, 2}},
+        // Ten fingers down, as many as the game tells apart: the mouse passing over the window, and
+        // a release of a pointer that holds nothing, leave the last finger's press alone.
+        PointerCase{"aPassingMouseLeavesTheTenthFingersPress",
+                    [] {
+                        std::vector<Step> steps;
+                        for (int finger = 1; finger <= 9; ++finger) {
+                            steps.push_back(touch(Do::Press, 1000.0 * finger, shifted(kOnBall1, 0, finger), finger));
+                        }
+                        steps.push_back(touch(Do::Press, 10000, kOnBall2, 10));
+                        steps.push_back(moveHolding(0, 10001, kBeside));
+                        steps.push_back(release(10002, kBeside));
+                        steps.push_back(touch(Do::Release, 10003, kOnBall2, 10));
+                        return steps;
+                    }(),
+                    {2}},
         PointerCase{"aLeftPressReportedInAMove", {moveHolding(kLeft), moveHolding(0, 10)}, {1}},
         PointerCase{"aMoveWithTheSameButtonsChangesNothing",
                     {press(0), moveHolding(kLeft, 5), moveHolding(kLeft, 6, kBeside), release(10)}, {1}},

@@ -137,6 +137,8 @@ private:
     };
 
     Held& heldBy(int pointer);
+    // The slot of a pointer that holds a button now, or nullptr: a look that claims no slot.
+    Held* holding(int pointer);
     bool isSecondPress(const PointerEvent& event, int ball) const;
     layout::Rect ballNow(int ball) const;
 
