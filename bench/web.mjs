@@ -11,6 +11,7 @@ const require = createRequire(new URL('../tests/web/package.json', import.meta.u
 const harness = await import(new URL('../tests/web/harness.mjs', import.meta.url));
 require('puppeteer-core');  // fails early, with npm's message, where tests/web has not been installed
 const {facts, launch, serve, site} = harness;
+const {leftButton, mousePointer} = await import(new URL('../tests/web/constants.mjs', import.meta.url));
 
 const loads = Number(process.argv.slice(2).find((a) => /^[0-9]+$/.test(a)) || 15);
 const quantile = (values, q) => {
@@ -129,13 +130,13 @@ async function timeToInstructions({link} = {}) {
 // Installed as a function of its own (the page's security policy allows no eval).
 // A left mouse press and release on the ball's centre, each a second after the last in the
 // pointer's own time: never a double-click.
-function installClickBall(ballIds) {
+function installClickBall(ballIds, button, mouse) {
     let time = performance.now();
     window.ballTop = (n) => parseFloat(document.getElementById(ballIds[n - 1]).style.top || '280');
     window.clickBallAt = (n, left, width) => {
         const x = left + width / 2, y = window.ballTop(n) + 16;
-        _pimbolo_pointer_press(Page.form, 0, x, y, time += 1000, 0, 1);
-        _pimbolo_pointer_release(Page.form, 0, x, y, time += 10, 0, 1);
+        _pimbolo_pointer_press(Page.form, button, x, y, time += 1000, mouse, 1);
+        _pimbolo_pointer_release(Page.form, button, x, y, time += 10, mouse, 1);
     };
 }
 
@@ -149,7 +150,7 @@ async function tickError() {
     const errors = {100: [], 80: [], 60: []};
     try {
         const page = await readyPage(await browser.createBrowserContext(), server.url);
-        await page.evaluate(installClickBall, ballIds);
+        await page.evaluate(installClickBall, ballIds, leftButton, mousePointer);
         await page.evaluate((balls) => {
             const click = window.clickBallAt;
             window.samples = [];
@@ -228,7 +229,7 @@ async function atRest() {
         report('timers and animation frames run in 5 s while Idle', String(idle), 'none', idle === 0);
         // Stopped: a game stopped by the idle-ball warning, its box closed.
         await page.click('#' + partId('StartButton'));
-        await page.evaluate(installClickBall, ballIds);
+        await page.evaluate(installClickBall, ballIds, leftButton, mousePointer);
         await page.evaluate((balls) => {
             for (let i = 0; i < 21; i++) { const b = balls[i % 8]; window.clickBallAt(b.ball, b.left, b.width); }
         }, facts.parts.filter((p) => p.role === 'Ball'));

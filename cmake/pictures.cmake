@@ -22,3 +22,27 @@ function(pimbolo_see_through_pictures out dir)
     endforeach()
     set(${out} ${_made} PARENT_SCOPE)
 endfunction()
+
+# pimbolo_icon_pictures(OUT ICON DIR PIXELS...): the window's icon, as the game's facts name it,
+# made by the game's picture step into DIR as a PNG for each size in PIXELS, each a whole multiple
+# of the stored icon's, its pixels kept crisp: NAME-PIXELS.png for the stored NAME.ico. OUT gets the
+# files made, ICON the stored icon's name.
+function(pimbolo_icon_pictures out icon dir)
+    file(READ ${PIMBOLO_FACTS} _facts)
+    string(JSON _icon GET "${_facts}" form icon)
+    string(REGEX REPLACE "[.][^.]*$" "" _stem ${_icon})
+    set(_source ${PROJECT_SOURCE_DIR}/pictures/${_icon})
+    set(_made)
+    foreach(_pixels IN LISTS ARGN)
+        set(_png ${dir}/${_stem}-${_pixels}.png)
+        add_custom_command(OUTPUT ${_png}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+            COMMAND ${PIMBOLO_PYTHON3} ${PROJECT_SOURCE_DIR}/tools/pictures.py icon ${_source} ${_png} ${_pixels}
+            DEPENDS ${_source} ${PROJECT_SOURCE_DIR}/tools/pictures.py
+            COMMENT "Making the icon at ${_pixels}x${_pixels}"
+            VERBATIM)
+        list(APPEND _made ${_png})
+    endforeach()
+    set(${out} ${_made} PARENT_SCOPE)
+    set(${icon} ${_icon} PARENT_SCOPE)
+endfunction()

@@ -94,7 +94,7 @@ Form1::Form1(QString applicationTitle, std::unique_ptr<pimbolo::SystemTimer> sys
       game_(*this, *timer_, QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
     setObjectName(qtext(lay::kForm1.name));
     setWindowTitle(qtext(lay::kForm1.caption));
-    setWindowIcon(QIcon(QPixmap::fromImage(loadPicture(lay::kForm1.icon))));
+    setWindowIcon(loadIcon(lay::kForm1.icon));
     setFixedSize(lay::kForm1.clientWidth, lay::kForm1.clientHeight);
     setFont(gameFont(lay::kForm1.fontPixels));
     setBackgroundRole(QPalette::Button);

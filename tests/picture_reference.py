@@ -4,19 +4,24 @@
 # few lines with no decoder of its own.
 #   picture_reference.py SOURCE.bmp|SOURCE.ico|SOURCE.png OUT.pam opaque|see-through
 # '-' for SOURCE or OUT reads the picture from standard input or writes to standard output (the page's
-# tests give their screenshots so). A see-through picture is clear (0, 0, 0, 0) wherever it has its bottom-left pixel's colour, as the
-# game draws it; an icon keeps the alpha of its own mask.
+# tests give their screenshots so). A see-through picture is clear (0, 0, 0, 0) where the game's
+# picture step (tools/pictures.py) makes it see-through; an icon keeps the alpha of its own mask.
+import os
 import sys
 
 from PIL import Image
+
+# The build's own picture step says what is see-through.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), '..', 'tools'))
+import pictures  # noqa: E402
 
 
 def reference(source, see_through):
     with Image.open(sys.stdin.buffer if source == '-' else source) as stored:
         picture = stored.convert('RGBA')
     if see_through:
-        key = picture.getpixel((0, picture.height - 1))
-        picture.putdata([(0, 0, 0, 0) if pixel == key else pixel for pixel in picture.getdata()])
+        picture = pictures.see_through(picture)
+        picture.putdata([(0, 0, 0, 0) if pixel[3] == 0 else pixel for pixel in picture.getdata()])
     return picture
 
 

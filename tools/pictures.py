@@ -9,14 +9,21 @@ import sys
 from PIL import Image
 
 
+def see_through(picture):
+    """An RGBA picture as the game shows it see-through: clear (alpha 0, its colour kept) wherever it
+    has its bottom-left pixel's colour, as it is elsewhere. The one place the game's see-through
+    colour is worked out: the page's and the desktops' pictures, and the tests' references."""
+    key = picture.getpixel((0, picture.height - 1))
+    picture.putdata([(r, g, b, 0) if (r, g, b, a) == key else (r, g, b, a) for (r, g, b, a) in picture.getdata()])
+    return picture
+
+
 def read_bmp(path, transparent):
-    """A stored bitmap as RGBA; a transparent one is keyed by its bottom-left pixel's colour."""
+    """A stored bitmap as RGBA; a transparent one made see-through (see_through). PATH may also be
+    an open file."""
     with Image.open(path) as stored:
         picture = stored.convert('RGBA')
-    if transparent:
-        key = picture.getpixel((0, picture.height - 1))
-        picture.putdata([(r, g, b, 0) if (r, g, b, a) == key else (r, g, b, a) for (r, g, b, a) in picture.getdata()])
-    return picture
+    return see_through(picture) if transparent else picture
 
 
 def read_icon(path, pixels):

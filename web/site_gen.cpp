@@ -15,6 +15,7 @@
 #include "pimbolo/form1_layout.h"
 #include "pimbolo/shown_texts.h"
 #include "pimbolo/texts.h"
+#include "pimbolo/tform1.h"
 #include "pimbolo/utf8.h"
 #include "web_texts.h"
 
@@ -102,8 +103,8 @@ void list(std::ostream& out, const List& items, Write write) {
 }
 
 // The game's facts: the window, its parts in the layout table's order (each with its place in
-// client pixels, its caption and hint as shown, its picture and how it is drawn), the rules' texts,
-// the page's own texts and the characters its font must hold. The boxes' title is the one the
+// client pixels, its caption and hint as shown, its picture and how it is drawn), the steps Start
+// gives the balls, the rules' texts, the page's own texts and the characters its font must hold. The boxes' title is the one the
 // rules cut from the module's file name.
 std::string facts(std::string_view moduleFile) {
     std::ostringstream out;
@@ -138,6 +139,8 @@ std::string facts(std::string_view moduleFile) {
     }
     out << "],\n  \"seeThroughPictures\": [";
     list(out, lay::kSeeThroughPictures, [&](std::string_view picture) { out << json(picture); });
+    out << "],\n  \"startSteps\": [";
+    list(out, pimbolo::kStartSteps, [&](std::int32_t step) { out << step; });
     out << "],\n  \"instructions\": " << shown(pimbolo::kInstructions)
         << ",\n  \"idleBallWarning\": " << shown(pimbolo::kIdleBallWarning)
         << ",\n  \"timerRefused\": " << shown(pimbolo::kTimerRefused) << ",\n  \"verdicts\": [";

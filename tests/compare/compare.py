@@ -27,8 +27,6 @@ STATES = (("rest", "at rest"), ("tick", "the first tick"), ("clicked", "ball 1 c
           ("verdict", "the verdict box"), ("warning", "the idle-ball warning"))
 FRONTS = ("qt", "wine", "page")
 NAMES = {"qt": "Qt", "wine": "Wine", "page": "page"}
-# The rules' steps of balls 1 to 9 at Start, in pixels a tick: where a moving ball may be seen.
-STEPS = (7, 6, 5, 7, 6, 5, 7, 6, 5)
 
 
 def arguments():
@@ -212,7 +210,7 @@ def compare_state(verdict, state, shots, layout, balls):
                              f"{'' if top is None else f' from row {top}'}, not whole as stored")
         tops = {n: t for n, (k, t) in seen.items() if k == "whole"}
         moving = b == 1 and state in ("clicked", "verdict") or state == "warning" and b in WARNING_BALLS
-        step = STEPS[b - 1]
+        step = layout.steps[b - 1]
         for n, t in tops.items():
             if (laid - t) % step if moving else t != laid:
                 rule = f"{laid} and a whole number of {step} px steps" if moving else f"its place at rest, {laid}"
@@ -400,7 +398,7 @@ def main():
                          f"moved showed ball {played[n]['broken_ball']} half drawn "
                          f"(the first: {os.path.join(args.out, n, 'half-drawn.png')})")
         tops = played[n]["tops"]
-        wrong = [t for t in tops if (layout.balls[0][1] - t) % STEPS[0]]
+        wrong = [t for t in tops if (layout.balls[0][1] - t) % layout.steps[0]]
         if wrong:
             verdict.fail("frames", NAMES[n], f"ball 1 seen at tops {wrong}, places the rules never give it")
         # A box has a close button only: it asks for no minimise or maximise, and no window manager

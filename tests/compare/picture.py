@@ -3,14 +3,20 @@
 import json
 import os
 import re
+import sys
 
 from PIL import Image, ImageChops
+
+# The build's own picture step says what is see-through.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
+import pictures  # noqa: E402
 
 
 class Layout:
     """The window's parts as the layout table places them, as the game's facts give them: each part
     as (left, top, width, height) in client pixels, by its role's name in capitals (FLOOR_BAR, the
-    balls as BALL1 to BALL9)."""
+    balls as BALL1 to BALL9); and the steps Start gives balls 1 to 9, in pixels a tick, which say
+    where a moving ball may be seen."""
 
     def __init__(self, facts_file):
         with open(facts_file, encoding="utf-8") as read:
@@ -22,6 +28,7 @@ class Layout:
         self.size = (facts["form"]["width"], facts["form"]["height"])
         self.balls = [self.parts[f"BALL{n}"] for n in range(1, 10)]
         self.floor = self.parts["FLOOR_BAR"]
+        self.steps = facts["startSteps"]
 
     def middle(self, name):
         left, top, width, height = self.parts[name]
@@ -34,11 +41,8 @@ class Balls:
     def __init__(self, pictures_dir):
         self.pictures = []
         for n in range(1, 10):
-            picture = Image.open(os.path.join(pictures_dir, f"ball{n}.bmp")).convert("RGB")
-            see_through = picture.getpixel((0, picture.height - 1))  # the bottom-left pixel's colour
-            mask = Image.eval(ImageChops.difference(picture, Image.new("RGB", picture.size, see_through))
-                              .convert("L"), lambda v: 255 if v else 0)
-            self.pictures.append((picture, mask))
+            shown = pictures.read_bmp(os.path.join(pictures_dir, f"ball{n}.bmp"), True)
+            self.pictures.append((shown.convert("RGB"), shown.getchannel("A")))
 
     def over(self, n, background):
         picture, mask = self.pictures[n - 1]

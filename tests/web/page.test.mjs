@@ -6,6 +6,7 @@ import path from 'node:path';
 import {after, before, describe, it} from 'node:test';
 import {pixelOf, readKeys, readPointer, states} from '../cases/cases.mjs';
 import {browserFor, closeBrowsers, facts, generated, openGame, root, serve, sharedServer} from './harness.mjs';
+import {leftButton, mousePointer} from './constants.mjs';
 import './hosting.mjs';  // the page on a host: deploys, headers, failures to start
 import './view.mjs';  // the window as the view changes after load
 
@@ -360,15 +361,15 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         // Clicks fed to the game's own event entry points, at the exact tick they are needed: ball 1
         // sent down until it has passed the fall limit, then 19 clicks on balls 2 to 8 before the
         // tick that sees it, so that tick finds both an idle ball and a fallen one.
-        await page.evaluate((balls) => {
+        await page.evaluate((balls, button, mouse) => {
             // A left mouse press and release on the ball's centre, each a second after the last:
             // no double-click.
             let time = performance.now();
             const topOf = (b) => parseFloat(document.getElementById(b.name).style.top || b.top);
             const clickBall = (b) => {
                 const x = b.left + b.width / 2, y = topOf(b) + b.height / 2;
-                _pimbolo_pointer_press(Page.form, 0, x, y, time += 1000, 0, 1);
-                _pimbolo_pointer_release(Page.form, 0, x, y, time += 10, 0, 1);
+                _pimbolo_pointer_press(Page.form, button, x, y, time += 1000, mouse, 1);
+                _pimbolo_pointer_release(Page.form, button, x, y, time += 10, mouse, 1);
             };
             clickBall(balls[0]);
             clickBall(balls[0]);
@@ -378,7 +379,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
                 fed = true;
                 for (let i = 0; i < 19; i++) clickBall(balls[1 + (i % 7)]);
             });
-        }, facts.parts.filter((p) => p.role === 'Ball'));
+        }, facts.parts.filter((p) => p.role === 'Ball'), leftButton, mousePointer);
         const first = await waitForBox(page, 5000);
         sameText(first.text, facts.idleBallWarning, 'first the warning');
         // The tick goes on as the warning closes, to the verdict's box.
