@@ -7,9 +7,9 @@
 #include "pimbolo/display_text.h"
 
 extern "C" {
-void pimbolo_label_bind(pimbolo::Label label, const char* id, std::size_t idLength);
-void pimbolo_label_set_text(pimbolo::Label label, const char* text, std::size_t length);
-void pimbolo_label_hide(pimbolo::Label label);
+void pimbolo_label_bind(pimbolo::Label label, const char* id, std::size_t idLength) noexcept;
+void pimbolo_label_set_text(pimbolo::Label label, const char* text, std::size_t length) noexcept;
+void pimbolo_label_hide(pimbolo::Label label) noexcept;
 }
 
 void bindLabel(pimbolo::Label label, std::string_view id) { pimbolo_label_bind(label, id.data(), id.size()); }

@@ -6,8 +6,8 @@
 
 #include "pimbolo/display_text.h"
 
-// Returns to its caller only once the player has closed the box (one of ASYNCIFY_IMPORTS).
-extern "C" void pimbolo_messagebox_show(pimbolo::BoxKind kind, const char* text, std::size_t length);
+// Opens the box and returns at once.
+extern "C" void pimbolo_messagebox_show(pimbolo::BoxKind kind, const char* text, std::size_t length) noexcept;
 
 void showMessageBox(pimbolo::BoxKind kind, std::string_view text) {
     const std::string shown = pimbolo::displayLines(text, "\n");
