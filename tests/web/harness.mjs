@@ -140,6 +140,45 @@ export async function viewShown(page, {width, deviceScaleFactor = 1}) {
     await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => drawn())));
 }
 
+// Timer1's ticks as the page's timeouts show them, for page.evaluate (before the game starts; a
+// second call only starts the count again). The page waits for each tick on a timeout of most of a
+// period, and waits out the last fraction of a millisecond by a message to itself; each tick arms
+// the next long timeout at once, in its own task and just before the game's handler runs, where
+// the last one armed has run out rather than been cleared. A start (the first wait, or a new
+// period) follows a cleared timeout or none. So window.ticks counts the ticks, and tickLog holds
+// each long timeout armed: when, for how long, and whether a tick armed it. A tick that came
+// almost a whole period late arms its next wait by a message, and is not counted: a wait for
+// the next tick then waits one more, never one fewer. window.onTick, where set, is called at each
+// tick counted, before the game's handler (a microtask queued there runs after it).
+export function watchingTheTicks() {
+    window.ticks = 0;
+    window.tickLog = [];
+    if (window.watchingTheTicks) return;
+    window.watchingTheTicks = true;
+    const setTimeoutOfPage = window.setTimeout, clearTimeoutOfPage = window.clearTimeout;
+    let last = null;  // the last long timeout armed and not cleared
+    window.setTimeout = function (callback, delay, ...args) {
+        if (!(delay >= 2)) return setTimeoutOfPage.call(this, callback, delay, ...args);
+        const at = performance.now(), tick = last !== null && last.ran;
+        const wait = {ran: false, handle: 0};
+        wait.handle = setTimeoutOfPage.call(this, function (...passed) {
+            wait.ran = true;
+            return callback.apply(this, passed);
+        }, delay, ...args);
+        last = wait;
+        window.tickLog.push({at, delay, tick});
+        if (tick) {
+            window.ticks += 1;
+            window.onTick?.();
+        }
+        return wait.handle;
+    };
+    window.clearTimeout = function (handle) {
+        if (last?.handle === handle) last = null;
+        return clearTimeoutOfPage.call(this, handle);
+    };
+}
+
 // What the page must show: the game's facts, as the build's site_gen wrote them from the layout table
 // and the rules (facts.json, which the page is rendered from); beside the site the build's own work.
 const factsFile = process.env.PIMBOLO_FACTS || path.join(path.dirname(site), 'facts.json');
