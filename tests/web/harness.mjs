@@ -143,39 +143,41 @@ export async function viewShown(page, {width, deviceScaleFactor = 1}) {
 // Timer1's ticks as the page's timeouts show them, for page.evaluate (before the game starts; a
 // second call only starts the count again). The page waits for each tick on a timeout of most of a
 // period, and waits out the last fraction of a millisecond by a message to itself; each tick arms
-// the next long timeout at once, in its own task and just before the game's handler runs, where
-// the last one armed has run out rather than been cleared. A start (the first wait, or a new
-// period) follows a cleared timeout or none. So window.ticks counts the ticks, and tickLog holds
+// the next long timeout at once, in the task of the timeout or message that ended its wait, just
+// before the game's handler runs. A start (Start, a new period) arms one from the player's event,
+// or after the tick's own in the same task. So window.ticks counts the ticks, and tickLog holds
 // each long timeout armed: when, for how long, and whether a tick armed it. A tick that came
-// almost a whole period late arms its next wait by a message, and is not counted: a wait for
-// the next tick then waits one more, never one fewer. window.onTick, where set, is called at each
-// tick counted, before the game's handler (a microtask queued there runs after it).
+// almost a whole period late arms its next wait by a message, and is not counted: a wait for the
+// next tick then waits one more, never one fewer. window.onTick, where set, is called at each tick
+// counted, before the game's handler (a microtask queued there runs after it).
 export function watchingTheTicks() {
     window.ticks = 0;
     window.tickLog = [];
     if (window.watchingTheTicks) return;
     window.watchingTheTicks = true;
-    const setTimeoutOfPage = window.setTimeout, clearTimeoutOfPage = window.clearTimeout;
-    let last = null;  // the last long timeout armed and not cleared
+    const setTimeoutOfPage = window.setTimeout;
+    let timeout = null;  // the timeout whose callback runs now
+    let lastTick = null;  // the task of the last tick counted
     window.setTimeout = function (callback, delay, ...args) {
         if (!(delay >= 2)) return setTimeoutOfPage.call(this, callback, delay, ...args);
-        const at = performance.now(), tick = last !== null && last.ran;
-        const wait = {ran: false, handle: 0};
-        wait.handle = setTimeoutOfPage.call(this, function (...passed) {
-            wait.ran = true;
-            return callback.apply(this, passed);
-        }, delay, ...args);
-        last = wait;
-        window.tickLog.push({at, delay, tick});
+        // The task that ends a wait: a timeout's callback, or the page's message to itself.
+        const task = timeout ?? (window.event instanceof MessageEvent && window.event.target instanceof MessagePort ? window.event : null);
+        const tick = task !== null && task !== lastTick;
+        if (tick) lastTick = task;
+        window.tickLog.push({at: performance.now(), delay, tick});
         if (tick) {
             window.ticks += 1;
             window.onTick?.();
         }
-        return wait.handle;
-    };
-    window.clearTimeout = function (handle) {
-        if (last?.handle === handle) last = null;
-        return clearTimeoutOfPage.call(this, handle);
+        return setTimeoutOfPage.call(this, function (...passed) {
+            const outer = timeout;
+            timeout = {};
+            try {
+                return callback.apply(this, passed);
+            } finally {
+                timeout = outer;
+            }
+        }, delay, ...args);
     };
 }
 
