@@ -13,7 +13,9 @@
 namespace lay = pimbolo::layout;
 using pimbolo::Focus;
 
-// What the page does for the window itself (form1.js).
+// What the page does for the window itself (form1.js). The page's script raises no C++ error, so
+// here and in the other parts' files its calls are declared noexcept: the module calls them
+// directly, with nothing to unwind around them.
 extern "C" {
 void pimbolo_form1_show(Form1* form) noexcept;
 void pimbolo_form1_focus() noexcept;  // the window itself takes the focus
@@ -66,7 +68,7 @@ void Form1::showBox(pimbolo::BoxKind kind, std::string_view text) { showMessageB
 // game runs on the page after it, its timer included.
 void Form1::closeWindow() { pimbolo_form1_end(); }
 
-// The window's events (form1.js), for the one Form1 that main made. Points are in the window's
+// The window's events (form1.js), for the page's one Form1 (main.cpp). Points are in the window's
 // layout pixels, times in the page's milliseconds.
 extern "C" {
 
