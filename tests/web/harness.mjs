@@ -157,11 +157,25 @@ export function watchingTheTicks() {
     window.watchingTheTicks = true;
     const setTimeoutOfPage = window.setTimeout;
     let timeout = null;  // the timeout whose callback runs now
+    let message = null;  // the message to a port whose handler runs now
     let lastTick = null;  // the task of the last tick counted
+    // The page's message channel is made at its timer's first short wait, after this watch.
+    const onmessage = Object.getOwnPropertyDescriptor(MessagePort.prototype, 'onmessage');
+    Object.defineProperty(MessagePort.prototype, 'onmessage', {...onmessage, set(handler) {
+        onmessage.set.call(this, handler && function (event) {
+            const outer = message;
+            message = event;
+            try {
+                return handler.call(this, event);
+            } finally {
+                message = outer;
+            }
+        });
+    }});
     window.setTimeout = function (callback, delay, ...args) {
         if (!(delay >= 2)) return setTimeoutOfPage.call(this, callback, delay, ...args);
         // The task that ends a wait: a timeout's callback, or the page's message to itself.
-        const task = timeout ?? (window.event instanceof MessageEvent && window.event.target instanceof MessagePort ? window.event : null);
+        const task = timeout ?? message;
         const tick = task !== null && task !== lastTick;
         if (tick) lastTick = task;
         window.tickLog.push({at: performance.now(), delay, tick});

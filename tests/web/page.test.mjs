@@ -353,7 +353,6 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
 
     it('shows the warning and then the verdict when both come in one tick', async () => {
         const {page, errors} = await openGame(browser, server.url);
-        await watchTicks(page);
         await click(page, part('StartButton').name);
         // Clicks fed to the game's own event entry points, at the exact tick they are needed: ball 1
         // sent down until it has passed the fall limit, then 19 clicks on balls 2 to 8 before the
@@ -370,12 +369,13 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
             };
             clickBall(balls[0]);
             clickBall(balls[0]);
-            let fed = false;
-            window.onTick = () => queueMicrotask(() => {
-                if (fed || topOf(balls[0]) <= 300) return;
-                fed = true;
+            // Told of ball 1's move once the tick that made it has run, before the next tick.
+            const fell = new MutationObserver(() => {
+                if (topOf(balls[0]) <= 300) return;
+                fell.disconnect();
                 for (let i = 0; i < 19; i++) clickBall(balls[1 + (i % 7)]);
             });
+            fell.observe(document.getElementById(balls[0].name), {attributes: true, attributeFilter: ['style']});
         }, facts.parts.filter((p) => p.role === 'Ball'));
         const first = await waitForBox(page, 5000);
         sameText(first.text, facts.idleBallWarning, 'first the warning');
