@@ -10,7 +10,7 @@ import {createRequire} from 'node:module';
 const require = createRequire(new URL('../tests/web/package.json', import.meta.url));
 const harness = await import(new URL('../tests/web/harness.mjs', import.meta.url));
 require('puppeteer-core');  // fails early, with npm's message, where tests/web has not been installed
-const {facts, launch, serve, site} = harness;
+const {facts, launch, serve, site, watchingTheTicks} = harness;
 const {leftButton, mousePointer} = await import(new URL('../tests/web/constants.mjs', import.meta.url));
 
 const loads = Number(process.argv.slice(2).find((a) => /^[0-9]+$/.test(a)) || 15);
@@ -140,6 +140,47 @@ function installClickBall(ballIds, button, mouse) {
     };
 }
 
+// Each tick's lateness from the page's long timeouts (harness.watchingTheTicks: when each was armed,
+// for how many whole milliseconds, and whether a tick armed it). A tick ends the wait armed just
+// before it; a wait armed for d ms at t ends at its due, in [t + d - 1, t + d + 1) (the page waits
+// out the last fraction, and reads the clock a step before the log does), and the ticks of one run
+// of the timer are due on one grid of its period, none before its due. The latest grid all that
+// allows gives each tick's lateness, to within what the waits leave open (a fraction of a
+// millisecond after a few ticks). A run begins at each wait not armed by a tick (a start, a new
+// period), or at a tick that came so late that its next wait begins a grid of its own.
+const periods = [100, 80, 60];
+function tickLateness(log) {
+    const lateness = [];
+    let run = null;
+    const close = () => {
+        if (!run) return;
+        for (const {j, at} of run.ticks) lateness.push({period: run.period, error: at - (run.origin[1] + j * run.period)});
+    };
+    for (const wait of log) {
+        const due = [wait.at + wait.delay - 1, wait.at + wait.delay + 1];
+        if (run && wait.tick) {
+            // The run's k-th tick ends its wait k - 1, due at origin + (k - 1) periods, and arms
+            // wait k.
+            const k = run.ticks.length + 1, p = run.period;
+            run.origin[1] = Math.max(run.origin[0], Math.min(run.origin[1], wait.at - (k - 1) * p));
+            run.ticks.push({j: k - 1, at: wait.at});
+            const origin = [Math.max(run.origin[0], due[0] - k * p), Math.min(run.origin[1], due[1] - k * p)];
+            if (origin[0] <= origin[1]) {
+                run.origin = origin;
+            } else {
+                close();
+                run = {period: p, origin: due, ticks: []};
+            }
+            continue;
+        }
+        close();
+        const period = periods.reduce((best, p) => (Math.abs(p - wait.delay) < Math.abs(best - wait.delay) ? p : best));
+        run = {period, origin: due, ticks: []};
+    }
+    close();
+    return lateness;
+}
+
 // 3. Timer1's tick error as the page sees it: how late each tick comes after its due time. The
 // game is held at each period: every ball is clicked up and clicked again in the one tick it
 // spends above the top edge, where it then stays, so no ball falls and none idles; pairs of
@@ -151,12 +192,16 @@ async function tickError() {
     try {
         const page = await readyPage(await browser.createBrowserContext(), server.url);
         await page.evaluate(installClickBall, ballIds, leftButton, mousePointer);
-        await page.evaluate((balls) => {
+        await page.evaluate(watchingTheTicks);
+        await page.evaluate((balls, periods) => {
             const click = window.clickBallAt;
             window.samples = [];
             window.caught = new Set();
-            Module.onTimer1Tick = (now, due, period) => {
-                window.samples.push({period, error: now - due});
+            window.onTick = () => {
+                // The period of the run this tick belongs to, from the wait that began it.
+                const start = window.tickLog.findLast((wait) => !wait.tick);
+                const period = periods.reduce((best, p) => (Math.abs(p - start.delay) < Math.abs(best - start.delay) ? p : best));
+                window.samples.push({period});
                 // After this tick's handler: catch each ball in its one tick above the top edge.
                 queueMicrotask(() => {
                     for (const b of balls) {
@@ -169,22 +214,21 @@ async function tickError() {
                 });
             };
             window.clickBall = (n) => { const b = balls[n - 1]; click(n, b.left, b.width); };
-        }, facts.parts.filter((p) => p.role === 'Ball'));
+        }, facts.parts.filter((p) => p.role === 'Ball'), periods);
         await page.click('#' + partId('StartButton'));
         await page.evaluate(() => { for (let n = 1; n <= 9; n++) window.clickBall(n); });
         await page.waitForFunction(() => window.caught.size === 9, {timeout: 20000, polling: 50});
         const pairs = async (count) => page.evaluate((count) => {
             for (let i = 0; i < count; i++) { window.clickBall(1 + (i % 9)); window.clickBall(1 + (i % 9)); }
         }, count);
-        await page.evaluate(() => { window.samples = window.samples.filter((s) => s.period === 100); });
         await pairs(1);  // 18 + 2 = 20 clicks: 80 ms from the next tick
         await page.waitForFunction(() => window.samples.filter((s) => s.period === 80).length >= 60, {timeout: 20000});
         await pairs(10);  // 40 clicks: 60 ms
         await page.waitForFunction(() => window.samples.filter((s) => s.period === 60).length >= 60, {timeout: 20000});
-        const samples = await page.evaluate(() => window.samples);
+        const log = await page.evaluate(() => window.tickLog);
         const boxes = await page.$eval('#box', (e) => e.open);
         if (boxes) throw new Error('the game stopped during the measurement');
-        for (const s of samples) errors[s.period]?.push(s.error);
+        for (const s of tickLateness(log)) errors[s.period]?.push(s.error);
     } finally {
         await browser.close();
         await server.stop();

@@ -8,8 +8,8 @@
 #include "pimbolo/app_title.h"
 
 extern "C" {
-void pimbolo_apptitle_module_file(char* buffer, int size);
-void pimbolo_apptitle_set(const char* first, std::size_t firstLength, const char* rest, std::size_t restLength);
+void pimbolo_apptitle_module_file(char* buffer, int size) noexcept;
+void pimbolo_apptitle_set(const char* first, std::size_t firstLength, const char* rest, std::size_t restLength) noexcept;
 }
 
 void setApplicationTitle() {

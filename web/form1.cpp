@@ -13,12 +13,14 @@
 namespace lay = pimbolo::layout;
 using pimbolo::Focus;
 
-// What the page does for the window itself (form1.js).
+// What the page does for the window itself (form1.js). The page's script raises no C++ error, so
+// here and in the other parts' files its calls are declared noexcept: the module calls them
+// directly, with nothing to unwind around them.
 extern "C" {
-void pimbolo_form1_show(Form1* form);
-void pimbolo_form1_focus();  // the window itself takes the focus
-Focus pimbolo_form1_focused();  // where the page has the focus now
-void pimbolo_form1_end();
+void pimbolo_form1_show(Form1* form) noexcept;
+void pimbolo_form1_focus() noexcept;  // the window itself takes the focus
+Focus pimbolo_form1_focused() noexcept;  // where the page has the focus now
+void pimbolo_form1_end() noexcept;
 }
 
 Form1::Form1() {
@@ -62,13 +64,11 @@ void Form1::giveFocus(Focus focus, pimbolo::FocusCause) {
 void Form1::clickButton(Focus button) { clickPushButton(button); }
 void Form1::showBox(pimbolo::BoxKind kind, std::string_view text) { showMessageBox(kind, text); }
 
-// End: the window closes at any point of a game, without asking and with no verdict.
-void Form1::closeWindow() {
-    timer1_.setEnabled(false);
-    pimbolo_form1_end();
-}
+// End: the window closes at any point of a game, without asking and with no verdict; nothing of the
+// game runs on the page after it, its timer included.
+void Form1::closeWindow() { pimbolo_form1_end(); }
 
-// The window's events (form1.js), for the one Form1 that main made. Points are in the window's
+// The window's events (form1.js), for the page's one Form1 (main.cpp). Points are in the window's
 // layout pixels, times in the page's milliseconds.
 extern "C" {
 
@@ -96,5 +96,8 @@ EMSCRIPTEN_KEEPALIVE bool pimbolo_key(Form1* form, pimbolo::Key key, bool repeat
 }
 
 EMSCRIPTEN_KEEPALIVE void pimbolo_focus_on(Form1* form, Focus focus) { form->game().focusOn(focus); }
+
+// The player closed the box the game opened (messagebox.js).
+EMSCRIPTEN_KEEPALIVE void pimbolo_box_closed(Form1* form) { form->game().boxClosed(); }
 
 }  // extern "C"

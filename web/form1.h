@@ -17,8 +17,8 @@ public:
 
     // Runs FormCreate and puts the window on the page.
     void show();
-    // The page's events reach the game through it (see the calls in form1.cpp, pushbutton.cpp and
-    // timer1.cpp).
+    // The page's events reach the game through it (see the calls in form1.cpp and pushbutton.cpp; the
+    // timer's ticks come through its own).
     pimbolo::Game& game() { return game_; }
 
     void drawBall(int ball, int top) override;
@@ -28,16 +28,13 @@ public:
     pimbolo::Focus platformFocus() const override;
     void giveFocus(pimbolo::Focus focus, pimbolo::FocusCause cause) override;
     void clickButton(pimbolo::Focus button) override;
-    void setTimer1Enabled(bool enabled) override { timer1_.setEnabled(enabled); }
-    void setTimer1Interval(int milliseconds) override { timer1_.setInterval(milliseconds); }
-    bool timer1Enabled() const override { return timer1_.isEnabled(); }
     void showBox(pimbolo::BoxKind kind, std::string_view text) override;
     void closeWindow() override;
 
 private:
     void bindPart(const pimbolo::layout::Part& part);
 
-    Timer1 timer1_{pimbolo::layout::kTimer1.intervalMs};
+    PageTimer timer1_;
     // The page has no double-click time of its own: the game's is the desktop's.
-    pimbolo::Game game_{*this};
+    pimbolo::Game game_{*this, timer1_};
 };

@@ -23,6 +23,11 @@ mergeInto(LibraryManager.library, {
             return bits;
         },
 
+        // Every button the browser reports, as the game's; the game decides which of them count.
+        button: function(event) {
+            return Object.hasOwn(MouseButtons, event.button) ? MouseButtons[event.button] : MouseButtons.Other;
+        },
+
         kind: function(event) {
             return Object.hasOwn(PointerKinds, event.pointerType) ? PointerKinds[event.pointerType] : PointerKinds.mouse;
         },
@@ -43,11 +48,18 @@ mergeInto(LibraryManager.library, {
                     // The window keeps the pointer until it is let go, wherever it goes meanwhile.
                     element.setPointerCapture(event.pointerId);
                 }
-                if (Object.hasOwn(MouseButtons, event.button)) Form1.send(_pimbolo_pointer_press, MouseButtons[event.button], event);
+                Form1.send(_pimbolo_pointer_press, Form1.button(event), event);
             });
             element.addEventListener('pointerup', function(event) {
-                if (Object.hasOwn(MouseButtons, event.button)) Form1.send(_pimbolo_pointer_release, MouseButtons[event.button], event);
+                Form1.send(_pimbolo_pointer_release, Form1.button(event), event);
             });
+            // The back and forward buttons do nothing over the window, as over a desktop game's: the
+            // browser does not leave the game for the page before it when one is let go there.
+            const keepHistory = function(event) {
+                if (event.button === 3 || event.button === 4) event.preventDefault();
+            };
+            element.addEventListener('pointerup', keepHistory);
+            element.addEventListener('pointermove', keepHistory);  // one let go while another is held
             // A second button pressed or let go while another is held comes as a move, with the
             // buttons held now; so does a pointer that comes back having been let go elsewhere.
             element.addEventListener('pointermove', function(event) {

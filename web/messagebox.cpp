@@ -2,14 +2,8 @@
 #include "messagebox.h"
 
 #include <cstddef>
-#include <string>
 
-#include "pimbolo/display_text.h"
+// Opens the box and returns at once; the page shows the text's line breaks.
+extern "C" void pimbolo_messagebox_show(pimbolo::BoxKind kind, const char* text, std::size_t length) noexcept;
 
-// Returns to its caller only once the player has closed the box (one of ASYNCIFY_IMPORTS).
-extern "C" void pimbolo_messagebox_show(pimbolo::BoxKind kind, const char* text, std::size_t length);
-
-void showMessageBox(pimbolo::BoxKind kind, std::string_view text) {
-    const std::string shown = pimbolo::displayLines(text, "\n");
-    pimbolo_messagebox_show(kind, shown.data(), shown.size());
-}
+void showMessageBox(pimbolo::BoxKind kind, std::string_view text) { pimbolo_messagebox_show(kind, text.data(), text.size()); }

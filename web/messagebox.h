@@ -6,5 +6,5 @@
 
 #include "pimbolo/front_end.h"
 
-// Returns once the player has closed the box; the page's events go on meanwhile.
+// Opens the box and returns at once; its closing comes back to the game (pimbolo_box_closed).
 void showMessageBox(pimbolo::BoxKind kind, std::string_view text);

@@ -2,8 +2,8 @@
 // the text, one OK button; the error box with the error icon.
 mergeInto(LibraryManager.library, {
     $MessageBox: {
-        // Resolves once the player has closed the box.
-        show: function(kind, text) {
+        // Opens the box and returns at once; `closed` is called once the player has closed it.
+        show: function(kind, text, closed) {
             const box = document.getElementById('box');
             box.classList.toggle('error', kind === BoxKind.Error);
             box.querySelector('.caption').textContent = AppTitle.title;
@@ -28,38 +28,36 @@ mergeInto(LibraryManager.library, {
             const keepFocus = function(event) {
                 if (event.target !== ok) event.preventDefault();
             };
-            return new Promise(function(resolve) {
-                // The game goes on the moment the box is closed, whichever way (Enter or Escape, OK,
-                // the browser's own close request), before any other event of the page: the box
-                // closes by dropping its open attribute, and the observer is told in the same task.
-                // The dialog's close event would come only with the next frame in some browsers,
-                // and until then the window would take clicks and keys while the game still waited
-                // in the box.
-                const closed = new MutationObserver(function() {
-                    if (box.open) return;
-                    closed.disconnect();
-                    document.removeEventListener('keydown', onKey, true);
-                    document.removeEventListener('mousedown', keepFocus, true);
-                    resolve();
-                });
-                closed.observe(box, {attributes: true, attributeFilter: ['open']});
-                document.addEventListener('keydown', onKey, true);
-                document.addEventListener('mousedown', keepFocus, true);
-                box.showModal();
-                // OK is the default button and shows it, as a desktop box's does, however the box
-                // was opened: the dialog has already focused it as the last input would have it.
-                ok.blur();
-                ok.focus({focusVisible: true});
+            // The game goes on the moment the box is closed, whichever way (Enter or Escape, OK, the
+            // browser's own close request), before any other event of the page: the box closes by
+            // dropping its open attribute, and the observer is told in the same task. The dialog's
+            // close event would come only with the next frame in some browsers, and until then the
+            // window would take clicks and keys while the game still waited in the box.
+            const watch = new MutationObserver(function() {
+                if (box.open) return;
+                watch.disconnect();
+                document.removeEventListener('keydown', onKey, true);
+                document.removeEventListener('mousedown', keepFocus, true);
+                closed();
             });
+            watch.observe(box, {attributes: true, attributeFilter: ['open']});
+            document.addEventListener('keydown', onKey, true);
+            document.addEventListener('mousedown', keepFocus, true);
+            box.showModal();
+            // OK is the default button and shows it, as a desktop box's does, however the box was
+            // opened: the dialog has already focused it as the last input would have it.
+            ok.blur();
+            ok.focus({focusVisible: true});
         },
     },
     $MessageBox__deps: ['$AppTitle', '$BoxKind'],
 
-    // Returns to the C++ caller only once the player has closed the box (ASYNCIFY_IMPORTS).
-    pimbolo_messagebox_show__deps: ['$MessageBox'],
+    // Opens the box over the window and returns at once; the box's closing goes to the game as an
+    // event of its own.
+    pimbolo_messagebox_show__deps: ['$MessageBox', '$Page', '$shownText'],
     pimbolo_messagebox_show: function(kind, text, length) {
-        return Asyncify.handleAsync(function() {
-            return MessageBox.show(kind, UTF8ToString(text, length));
+        MessageBox.show(kind, shownText(text, length), function() {
+            if (Page.running()) _pimbolo_box_closed(Page.form);
         });
     },
 });

@@ -43,9 +43,14 @@ std::string library() {
     out += object<Focus>("Focus", {{"Form", Focus::Form}, {"Button1", Focus::Button1}, {"Button2", Focus::Button2}});
     out += object<pimbolo::BoxKind>("BoxKind",
                                     {{"Message", pimbolo::BoxKind::Message}, {"Error", pimbolo::BoxKind::Error}});
-    // The browser's event.button: 0 the main button, 1 the middle (wheel) one, 2 the secondary one.
-    out += object<MouseButton>("MouseButtons",
-                               {{"0", MouseButton::Left}, {"1", MouseButton::Middle}, {"2", MouseButton::Right}});
+    // The browser's event.button: 0 the main button, 1 the middle (wheel) one, 2 the secondary one,
+    // 3 and 4 the back and forward ones; any other is Other.
+    out += object<MouseButton>("MouseButtons", {{"0", MouseButton::Left},
+                                                {"1", MouseButton::Middle},
+                                                {"2", MouseButton::Right},
+                                                {"3", MouseButton::Back},
+                                                {"4", MouseButton::Forward},
+                                                {"Other", MouseButton::Other}});
     // The browser's event.buttons bits, each with the game's bit for the same button.
     out += object<unsigned>("ButtonBits", {{"1", pimbolo::kLeftBit}, {"4", pimbolo::kMiddleBit}, {"2", pimbolo::kRightBit}});
     // event.pointerType; a kind the browser adds later is taken as a mouse.

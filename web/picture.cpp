@@ -4,8 +4,8 @@
 #include <cstddef>
 
 extern "C" {
-void pimbolo_picture_bind(int ball, const char* id, std::size_t idLength);
-void pimbolo_picture_set_top(int ball, int top);
+void pimbolo_picture_bind(int ball, const char* id, std::size_t idLength) noexcept;
+void pimbolo_picture_set_top(int ball, int top) noexcept;
 }
 
 void bindPicture(int ball, std::string_view id) { pimbolo_picture_bind(ball, id.data(), id.size()); }

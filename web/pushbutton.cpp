@@ -10,10 +10,10 @@
 using pimbolo::Focus;
 
 extern "C" {
-void pimbolo_pushbutton_bind(Focus button, const char* id, std::size_t idLength);
-void pimbolo_pushbutton_set_enabled(Focus button, bool enabled);
-void pimbolo_pushbutton_focus(Focus button, bool markShown);
-void pimbolo_pushbutton_click_after_key(Focus button);
+void pimbolo_pushbutton_bind(Focus button, const char* id, std::size_t idLength) noexcept;
+void pimbolo_pushbutton_set_enabled(Focus button, bool enabled) noexcept;
+void pimbolo_pushbutton_focus(Focus button, bool markShown) noexcept;
+void pimbolo_pushbutton_click_after_key(Focus button) noexcept;
 }
 
 void bindPushButton(Focus button, std::string_view id) { pimbolo_pushbutton_bind(button, id.data(), id.size()); }

@@ -1,23 +1,16 @@
-// timer1.cpp: Timer1 over the page's drift-free timeouts (timer1.js), and its ticks.
+// timer1.cpp: the page's timer over its timeouts (timer1.js), whose ends come back as the timer's
+// ticks.
 #include "timer1.h"
 
 #include <emscripten.h>
 
-#include "form1.h"
-
 extern "C" {
-bool pimbolo_timer1_start(int milliseconds);  // false: the page gave no timer
-void pimbolo_timer1_stop();
+bool pimbolo_timer1_start(PageTimer* timer, int milliseconds) noexcept;  // false: the page gave no timer
+void pimbolo_timer1_stop() noexcept;
 }
 
-void Timer1::apply(pimbolo::TimerRules::Action action) {
-    switch (action) {
-    case pimbolo::TimerRules::Action::None: return;
-    case pimbolo::TimerRules::Action::Stop: pimbolo_timer1_stop(); return;
-    case pimbolo::TimerRules::Action::Start:
-        if (!pimbolo_timer1_start(rules_.interval())) rules_.refuse();
-        return;
-    }
-}
+bool PageTimer::start(int milliseconds) { return pimbolo_timer1_start(this, milliseconds); }
+void PageTimer::stop() { pimbolo_timer1_stop(); }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void pimbolo_timer1_tick(Form1* form) { form->game().tick(); }
+// A wait came to its end (timer1.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void pimbolo_timer1_elapsed(PageTimer* timer) { timer->elapsed(); }

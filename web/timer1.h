@@ -1,19 +1,15 @@
-// timer1.h: the game's tick timer on the page, keeping the period rules the game relies on.
+// timer1.h: the page's periodic timer, on its drift-free timeouts (timer1.js): the system timer that
+// the game runs Timer1 on.
 #pragma once
 
-#include "pimbolo/timer_rules.h"
+#include "pimbolo/front_end.h"
 
-class Timer1 {
+class PageTimer final : public pimbolo::SystemTimer {
 public:
-    explicit Timer1(int intervalMs) : rules_(intervalMs) {}
+    PageTimer() = default;
+    PageTimer(const PageTimer&) = delete;
+    PageTimer& operator=(const PageTimer&) = delete;
 
-    // Either may throw pimbolo::OutOfResources when the page gives no timer.
-    void setEnabled(bool enabled) { apply(rules_.setEnabled(enabled)); }
-    void setInterval(int milliseconds) { apply(rules_.setInterval(milliseconds)); }
-    bool isEnabled() const { return rules_.enabled(); }
-
-private:
-    void apply(pimbolo::TimerRules::Action action);
-
-    pimbolo::TimerRules rules_;
+    bool start(int milliseconds) override;  // false: the page gave no timer
+    void stop() override;
 };

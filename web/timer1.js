@@ -1,7 +1,8 @@
-// timer1.js: Timer1's ticks on the page's timeouts, on a grid that never drifts.
+// timer1.js: the page's periodic timer on its timeouts, on a grid that never drifts; the end of each
+// wait goes to the C++ timer that started it.
 mergeInto(LibraryManager.library, {
     $Timer1: {
-        handle: 0, due: 0, period: 0, generation: 0, channel: null,
+        timer: 0, handle: 0, due: 0, period: 0, generation: 0, channel: null,
 
         // Ticks come at start + k * period by performance.now(), so they never drift. A tick that
         // comes late (a busy or hidden page) is not made up: the next one is a whole period after it,
@@ -27,20 +28,20 @@ mergeInto(LibraryManager.library, {
             return Timer1.channel.port2;
         },
 
+        // Each wait carries the number of the run it belongs to: a message already posted cannot be
+        // taken back as a timeout can, so one from a wait since stopped or begun again is dropped
+        // here, and its grid ends with it.
         fire: function(generation) {
-            if (generation !== Timer1.generation || Timer1.handle === 0) return;  // stopped or restarted since
-            Timer1.handle = 0;
+            if (generation !== Timer1.generation) return;
             const now = performance.now();
             if (now < Timer1.due) {
                 Timer1.arm();
                 return;
             }
-            // The page's signal that a tick came, for whoever watches the page (its tests and benchmarks).
-            if (Module['onTimer1Tick']) Module['onTimer1Tick'](now, Timer1.due, Timer1.period);
             Timer1.due += Timer1.period;
             if (Timer1.due <= now) Timer1.due = now + Timer1.period;
             Timer1.arm();
-            if (Page.running()) _pimbolo_timer1_tick(Page.form);
+            if (Page.running()) _pimbolo_timer1_elapsed(Timer1.timer);
         },
 
         stop: function() {
@@ -51,10 +52,12 @@ mergeInto(LibraryManager.library, {
     },
     $Timer1__deps: ['$Page'],
 
-    // False where the browser gives no timeout to wait on.
+    // Waits `milliseconds` again and again from now, in place of any wait begun before; false where
+    // the browser gives no timeout to wait on.
     pimbolo_timer1_start__deps: ['$Timer1'],
-    pimbolo_timer1_start: function(milliseconds) {
+    pimbolo_timer1_start: function(timer, milliseconds) {
         Timer1.stop();
+        Timer1.timer = timer;
         Timer1.period = milliseconds;
         Timer1.due = performance.now() + milliseconds;
         try {

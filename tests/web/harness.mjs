@@ -140,6 +140,61 @@ export async function viewShown(page, {width, deviceScaleFactor = 1}) {
     await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => drawn())));
 }
 
+// Timer1's ticks as the page's timeouts show them, for page.evaluate (before the game starts; a
+// second call only starts the count again). The page waits for each tick on a timeout of most of a
+// period, and waits out the last fraction of a millisecond by a message to itself; each tick arms
+// the next long timeout at once, in the task of the timeout or message that ended its wait, just
+// before the game's handler runs. A start (Start, a new period) arms one from the player's event,
+// or after the tick's own in the same task. So window.ticks counts the ticks, and tickLog holds
+// each long timeout armed: when, for how long, and whether a tick armed it. A tick that came
+// almost a whole period late arms its next wait by a message, and is not counted: a wait for the
+// next tick then waits one more, never one fewer. window.onTick, where set, is called at each tick
+// counted, before the game's handler (a microtask queued there runs after it).
+export function watchingTheTicks() {
+    window.ticks = 0;
+    window.tickLog = [];
+    if (window.watchingTheTicks) return;
+    window.watchingTheTicks = true;
+    const setTimeoutOfPage = window.setTimeout;
+    let timeout = null;  // the timeout whose callback runs now
+    let message = null;  // the message to a port whose handler runs now
+    let lastTick = null;  // the task of the last tick counted
+    // The page's message channel is made at its timer's first short wait, after this watch.
+    const onmessage = Object.getOwnPropertyDescriptor(MessagePort.prototype, 'onmessage');
+    Object.defineProperty(MessagePort.prototype, 'onmessage', {...onmessage, set(handler) {
+        onmessage.set.call(this, handler && function (event) {
+            const outer = message;
+            message = event;
+            try {
+                return handler.call(this, event);
+            } finally {
+                message = outer;
+            }
+        });
+    }});
+    window.setTimeout = function (callback, delay, ...args) {
+        if (!(delay >= 2)) return setTimeoutOfPage.call(this, callback, delay, ...args);
+        // The task that ends a wait: a timeout's callback, or the page's message to itself.
+        const task = timeout ?? message;
+        const tick = task !== null && task !== lastTick;
+        if (tick) lastTick = task;
+        window.tickLog.push({at: performance.now(), delay, tick});
+        if (tick) {
+            window.ticks += 1;
+            window.onTick?.();
+        }
+        return setTimeoutOfPage.call(this, function (...passed) {
+            const outer = timeout;
+            timeout = {};
+            try {
+                return callback.apply(this, passed);
+            } finally {
+                timeout = outer;
+            }
+        }, delay, ...args);
+    };
+}
+
 // What the page must show: the game's facts, as the build's site_gen wrote them from the layout table
 // and the rules (facts.json, which the page is rendered from); beside the site the build's own work.
 const factsFile = process.env.PIMBOLO_FACTS || path.join(path.dirname(site), 'facts.json');

@@ -9,7 +9,7 @@ import {gunzipSync} from 'node:zlib';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {after, before, describe, it} from 'node:test';
-import {browserFor, facts, generated, openGame, root, serve, site, stage} from './harness.mjs';
+import {browserFor, facts, generated, openGame, root, serve, site, stage, watchingTheTicks} from './harness.mjs';
 import {host} from './host.mjs';
 
 const codePoints = (text) => [...text].map((c) => 'U+' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0'));
@@ -33,7 +33,7 @@ const noticeShown = (page) => page.$eval('#failure', (e) => ({hidden: e.hidden, 
 
 // A game runs: Start pressed with the real mouse, and the timer ticks.
 async function plays(page) {
-    await page.evaluate(() => { window.ticks = 0; Module.onTimer1Tick = () => { window.ticks += 1; }; });
+    await page.evaluate(watchingTheTicks);
     const start = await page.$eval('#' + part('StartButton').name, (e) => { const r = e.getBoundingClientRect(); return {x: r.left + r.width / 2, y: r.top + r.height / 2}; });
     await page.mouse.click(start.x, start.y);
     await page.waitForFunction(() => window.ticks >= 2, {timeout: 5000, polling: 50});
@@ -172,7 +172,7 @@ for (const [how, start] of startRows) deployRows.push({
         const idle = await visit(context, url);
         const playing = await visit(context, url);
         assert.equal(await playing.evaluate(() => navigator.serviceWorker.controller !== null), true, 'a returning visit');
-        await playing.evaluate(() => { window.ticks = 0; Module.onTimer1Tick = () => { window.ticks += 1; }; });
+        await playing.evaluate(watchingTheTicks);
         await start(playing);
         await playing.waitForFunction(() => window.ticks >= 2, {timeout: 5000, polling: 50});
         upload(B, host);

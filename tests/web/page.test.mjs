@@ -5,7 +5,7 @@ import {readFileSync} from 'node:fs';
 import path from 'node:path';
 import {after, before, describe, it} from 'node:test';
 import {pixelOf, readKeys, readPointer, states} from '../cases/cases.mjs';
-import {browserFor, closeBrowsers, facts, generated, openGame, root, serve, sharedServer} from './harness.mjs';
+import {browserFor, closeBrowsers, facts, generated, openGame, root, serve, sharedServer, watchingTheTicks} from './harness.mjs';
 import {leftButton, mousePointer} from './constants.mjs';
 import './hosting.mjs';  // the page on a host: deploys, headers, failures to start
 import './view.mjs';  // the window as the view changes after load
@@ -42,18 +42,15 @@ async function click(page, id, options) {
     await page.mouse.click(at.x, at.y, options);
 }
 
-// Ticks as the page's timer delivers them.
+// Ticks as the page's timer delivers them, counted from its timeouts (watchingTheTicks).
 async function watchTicks(page) {
-    await page.evaluate(() => {
-        window.ticks = 0;
-        Module.onTimer1Tick = () => { window.ticks += 1; };
-    });
+    await page.evaluate(watchingTheTicks);
 }
 const ticks = (page) => page.evaluate(() => window.ticks);
 async function nextTicks(page, n = 1) {
     const from = await ticks(page);
-    // The page signals a tick in the tick's own task, just before its handler, so the handler has
-    // run by the time the wait sees the signal.
+    // A tick is counted in the tick's own task, just before its handler, so the handler has run
+    // by the time the wait sees the count.
     await page.waitForFunction((until) => window.ticks >= until, {timeout: 5000}, from + n);
 }
 
@@ -373,12 +370,13 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
             };
             clickBall(balls[0]);
             clickBall(balls[0]);
-            let fed = false;
-            Module.onTimer1Tick = () => queueMicrotask(() => {
-                if (fed || topOf(balls[0]) <= 300) return;
-                fed = true;
+            // Told of ball 1's move once the tick that made it has run, before the next tick.
+            const fell = new MutationObserver(() => {
+                if (topOf(balls[0]) <= 300) return;
+                fell.disconnect();
                 for (let i = 0; i < 19; i++) clickBall(balls[1 + (i % 7)]);
             });
+            fell.observe(document.getElementById(balls[0].name), {attributes: true, attributeFilter: ['style']});
         }, facts.parts.filter((p) => p.role === 'Ball'), leftButton, mousePointer);
         const first = await waitForBox(page, 5000);
         sameText(first.text, facts.idleBallWarning, 'first the warning');
@@ -460,29 +458,50 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
 
     it('ticks on a fixed grid that never drifts, and never makes up a late tick in a burst', async () => {
         const {page, errors} = await openGame(browser, server.url);
-        await page.evaluate(() => {
-            window.tickLog = [];
-            Module.onTimer1Tick = (now, due) => { window.tickLog.push({now, due}); };
-        });
+        await watchTicks(page);
         await click(page, part('StartButton').name);
-        await page.waitForFunction(() => window.tickLog.length >= 5, {timeout: 5000});
+        // Ball 1 launched: it moves at every tick from then on (far longer than the test runs), so
+        // its moves are the ticks as the player sees them, a made-up tick included.
+        await click(page, part('Ball', 1).name);
+        await page.evaluate((id) => {
+            window.moves = [];
+            new MutationObserver(() => window.moves.push(performance.now()))
+                .observe(document.getElementById(id), {attributes: true, attributeFilter: ['style']});
+        }, part('Ball', 1).name);
+        await page.waitForFunction(() => window.moves.length >= 5, {timeout: 5000});
         // The page is held up for five periods, as a busy or hidden page would be.
         await page.evaluate(() => { const until = performance.now() + 500; while (performance.now() < until); });
-        await page.waitForFunction(() => window.tickLog.length >= 10, {timeout: 5000});
-        const log = await page.evaluate(() => window.tickLog);
+        await page.waitForFunction(() => window.moves.length >= 10, {timeout: 5000});
+        const {log, moves} = await page.evaluate(() => ({log: window.tickLog, moves: window.moves}));
         const period = 100;
-        assert.ok(log.some((t) => t.now - t.due > period), 'one tick came late');
-        for (let i = 1; i < log.length; i++) {
-            const lateBy = log[i - 1].now - log[i - 1].due;
-            if (lateBy < period) {
-                // On the grid: due one period after the last, however late that one came.
-                assert.ok(Math.abs(log[i].due - log[i - 1].due - period) < 1e-6, `tick ${i} off the grid`);
-            } else {
-                // After a tick a whole period late, the next one a period after it: none made up.
-                assert.ok(Math.abs(log[i].due - log[i - 1].now - period) < 1e-6, `tick ${i} made up`);
+        const gaps = moves.slice(1).map((m, i) => m - moves[i]);
+        const late = gaps.findIndex((gap) => gap > 3 * period);
+        assert.ok(late >= 0, `one tick came late: ${gaps}`);
+        // After it, the next tick a whole period later: none made up (the clock's step aside).
+        assert.ok(gaps[late + 1] >= period - 2, `a burst after the late tick: ${gaps}`);
+        // Every long wait ends where the grid says: between a millisecond before the time it was
+        // armed for (the clock's step) and a millisecond after (the page waits out the fraction).
+        // The waits of one run point at one grid, whatever each tick's lateness: a timer that
+        // drifted would leave no origin they all agree on. A tick that came a whole period late
+        // starts a grid of its own, a period after it.
+        let origin = null, k = 0, regrids = 0;
+        for (const wait of log) {
+            const due = [wait.at + wait.delay - 1, wait.at + wait.delay + 1];
+            k += 1;
+            const onGrid = origin && [Math.max(origin[0], due[0] - k * period), Math.min(origin[1], due[1] - k * period)];
+            if (onGrid && onGrid[0] <= onGrid[1]) {
+                origin = onGrid;
+                continue;
             }
-            assert.ok(log[i].due > log[i - 1].now, `tick ${i} was due before the last one ran: a burst`);
+            assert.ok(!origin || wait.at > origin[1] + (k - 1) * period + period - 2, `the wait armed at ${wait.at} off the grid`);
+            if (origin) {
+                regrids += 1;
+                assert.ok(wait.delay >= period - 2, 'after a tick a whole period late, the next one a period after it');
+            }
+            origin = due;
+            k = 0;
         }
+        assert.ok(regrids >= 1, 'a new grid after the late tick');
         assert.deepEqual(errors, []);
         await page.close();
     });
