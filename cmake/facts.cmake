@@ -43,8 +43,7 @@ else()
     if(EMSCRIPTEN)
         # Node runs the build's own WebAssembly tools; its fetch would take their files for URLs.
         set(PIMBOLO_NODE_NO_FETCH ${PROJECT_SOURCE_DIR}/web/node-no-fetch.js CACHE INTERNAL "")
-        set(_facts_compile_options -fexceptions)
-        set(_facts_link_options -fexceptions -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+        set(_facts_link_options -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
             "--pre-js=${PIMBOLO_NODE_NO_FETCH}")
     endif()
     # Built by try_compile and run here, not by try_run, which joins its arguments into one

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "pimbolo/dispatch.h"
+#include "pimbolo/texts.h"
 
 namespace pimbolo {
 
@@ -37,13 +38,15 @@ void SystemTimer::elapsed() {
 
 void Game::FormCreate() { rules_.FormCreate(); }
 
-// An error ends the handler that raised it, the rules stop the game it broke, and the player reads
+// An error ends the handler that met it, the rules stop the game it broke, and the player reads
 // the error's text in the error box; the event loop goes on.
 template <typename Handler>
 void Game::run(Handler&& handler) {
-    if (const std::optional<std::string> error = dispatch(*this, std::forward<Handler>(handler))) {
-        showBox(BoxKind::Error, *error);
-    }
+    timerRefused_ = false;
+    handler();
+    if (!std::exchange(timerRefused_, false)) return;
+    stopAfterError(*this);
+    showBox(BoxKind::Error, kTimerRefused);
 }
 
 void Game::buttonClicked(Focus button) {

@@ -9,10 +9,11 @@ void TForm1::FormCreate() {
     clickCount_ = 0;
 }
 
+// A timer the system refuses is the platform's error: Start ends where it met it.
 void TForm1::Button1Click() {
     window_.hideLabel2();
-    window_.setTimer1Enabled(true);
-    window_.setTimer1Interval(kPeriodAtStart);
+    if (!window_.setTimer1Enabled(true)) return;
+    if (!window_.setTimer1Interval(kPeriodAtStart)) return;
     window_.setButton1Enabled(false);
     for (int ball = 1; ball <= kBallCount; ++ball) window_.setBallTop(ball, kStartTop);
     ballStep_ = kStartSteps;
@@ -72,7 +73,7 @@ bool TForm1::anyBallFallen() const {
 void TForm1::stopGame() {
     window_.setButton1Enabled(true);
     window_.enableButton2();
-    window_.setTimer1Enabled(false);
+    (void)window_.setTimer1Enabled(false);  // stopping a timer never fails
 }
 
 // Every ball above the top edge turns, launched or not and whichever way it was going.
@@ -90,12 +91,13 @@ void TForm1::moveLaunchedBalls() {
     }
 }
 
-// Only Start brings the period back to 100 ms.
+// Only Start brings the period back to 100 ms. The last step of the tick: a refused timer ends the
+// tick here either way.
 void TForm1::speedUp() {
     if (clickCount_ >= kClicksForPeriodFrom20 && clickCount_ < kClicksForPeriodFrom40) {
-        window_.setTimer1Interval(kPeriodFrom20);
+        (void)window_.setTimer1Interval(kPeriodFrom20);
     } else if (clickCount_ >= kClicksForPeriodFrom40) {
-        window_.setTimer1Interval(kPeriodFrom40);
+        (void)window_.setTimer1Interval(kPeriodFrom40);
     }
 }
 

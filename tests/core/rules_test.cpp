@@ -334,8 +334,14 @@ public:
     }
     void setButton1Enabled(bool on) override { log.push_back(on ? "button1 on" : "button1 off"); }
     void enableButton2() override { log.push_back("button2 on"); }
-    void setTimer1Enabled(bool on) override { log.push_back(on ? "timer on" : "timer off"); }
-    void setTimer1Interval(int ms) override { log.push_back("interval " + std::to_string(ms)); }
+    bool setTimer1Enabled(bool on) override {
+        log.push_back(on ? "timer on" : "timer off");
+        return true;
+    }
+    bool setTimer1Interval(int ms) override {
+        log.push_back("interval " + std::to_string(ms));
+        return true;
+    }
     bool timer1Enabled() const override { return inner.timer1Enabled(); }
     void setLabel1Text(std::string_view text) override { log.push_back("label1 " + std::string(text)); }
     void setLabel2Text(std::string_view) override { log.push_back("label2 text"); }
@@ -407,16 +413,16 @@ TEST_P(TimerRefused, StopsTheGameAndReportsTheSystemsText) {
     std::optional<std::string> error;
     if (c.clicksBefore < 0) {
         w.refuseTimers(true);
-        error = dispatch(w, [&f] { f.Button1Click(); });
+        error = runHandler(w, [&f] { f.Button1Click(); });
     } else {
-        ASSERT_FALSE(dispatch(w, [&f] { f.Button1Click(); }));
+        ASSERT_FALSE(runHandler(w, [&f] { f.Button1Click(); }));
         launchEveryBall(f);
         for (int i = 9; i < c.clicksBefore; i += 2) {
             f.ImageClick(1);
             f.ImageClick(1);
         }
         w.refuseTimers(true);
-        error = dispatch(w, [&w, &f] { closeEveryBox(w, f, &TForm1::Timer1Timer); });
+        error = runHandler(w, [&w, &f] { closeEveryBox(w, f, &TForm1::Timer1Timer); });
     }
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(*error, kTimerRefused);
@@ -428,7 +434,7 @@ TEST_P(TimerRefused, StopsTheGameAndReportsTheSystemsText) {
     EXPECT_EQ(w.label1Text(), c.clicksBefore < 0 ? std::string(kCountCaption) : countText(c.clicksBefore));
     EXPECT_EQ(w.advance(1000), 0) << "no tick may come from a refused timer";
     w.refuseTimers(false);
-    EXPECT_FALSE(dispatch(w, [&f] { f.Button1Click(); })) << "the next Start plays";
+    EXPECT_FALSE(runHandler(w, [&f] { f.Button1Click(); })) << "the next Start plays";
     EXPECT_TRUE(w.timer1Enabled());
     EXPECT_EQ(w.timer1Interval(), kPeriodAtStart);
 }
@@ -439,13 +445,11 @@ INSTANTIATE_TEST_SUITE_P(Table, TimerRefused,
                                          RefusalCase{"atTheSpeedUpTo60", 41, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Dispatch, AnErrorWhileTheTimerRunsLeavesTheGameRunning) {
+TEST(StopAfterError, AnErrorWhileTheTimerRunsLeavesTheGameRunning) {
     HeadlessWindow w;
     TForm1 f{w};
     f.Button1Click();
-    const auto error = dispatch(w, [] { throw std::runtime_error("elsewhere"); });
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(*error, "elsewhere");
+    stopAfterError(w);
     EXPECT_TRUE(w.timer1Enabled());
     EXPECT_FALSE(w.button1Enabled()) << "a running game keeps Start disabled";
 }

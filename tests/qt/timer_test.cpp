@@ -64,10 +64,10 @@ private slots:
         QElapsedTimer clock;
         t.onTick([&] { at << clock.elapsed(); });
         clock.start();
-        timer.setEnabled(true);
+        QVERIFY(timer.setEnabled(true));
         QTest::qWait(120);
         const qint64 changedAt = clock.elapsed();
-        timer.setInterval(newInterval);
+        QVERIFY(timer.setInterval(newInterval));
         waitForTicks(at, 1);
         t.onTick(nullptr);
         const QString seen = QStringLiteral("changed at %1 ms, ticked at %2 ms").arg(changedAt).arg(at[0]);
@@ -112,9 +112,9 @@ private slots:
             QTimer::singleShot(kPatienceMs, &loop, &QEventLoop::quit);
             waitForClockPhase(std::chrono::microseconds(800 + 5000 * start), std::chrono::milliseconds(25));
             clock.start();
-            timer.setEnabled(true);
+            QVERIFY(timer.setEnabled(true));
             loop.exec();
-            timer.setEnabled(false);
+            QVERIFY(timer.setEnabled(false));
             QCOMPARE(at.size(), kTicks);
             for (int k = 0; k < kTicks; ++k) {
                 lateness << at[k] - qint64(k + 1) * period * 1000;
@@ -136,14 +136,14 @@ private slots:
     void intervalWhileDisabledIsOnlyStored() {
         QtTimer1 t(500);
         pimbolo::Timer1& timer = t.timer;
-        timer.setInterval(50);
+        QVERIFY(timer.setInterval(50));
         QVERIFY(!t.system.running());
         QCOMPARE(timer.interval(), 50);
         QList<qint64> at;
         QElapsedTimer clock;
         t.onTick([&] { at << clock.elapsed(); });
         clock.start();
-        timer.setEnabled(true);
+        QVERIFY(timer.setEnabled(true));
         waitForTicks(at, 1);
         t.onTick(nullptr);
         QVERIFY2(at[0] >= 49 && at[0] < 499, qPrintable(QString::number(at[0])));
@@ -156,9 +156,9 @@ private slots:
         int ticks = 0;
         t.onTick([&] {
             ++ticks;
-            timer.setEnabled(false);
+            QVERIFY(timer.setEnabled(false));
         });
-        timer.setEnabled(true);
+        QVERIFY(timer.setEnabled(true));
         QTRY_VERIFY_WITH_TIMEOUT(ticks >= 1, kPatienceMs);
         QTest::qWait(300);
         QCOMPARE(ticks, 1);
@@ -179,9 +179,9 @@ private slots:
             at << clock.elapsed();
             if (at.size() == 1) QTest::qSleep(110);
         });
-        timer.setEnabled(true);
+        QVERIFY(timer.setEnabled(true));
         waitForTicks(at, 5);
-        timer.setEnabled(false);
+        QVERIFY(timer.setEnabled(false));
         t.onTick(nullptr);
         QString seen;
         for (const qint64 t : at) seen += QString::number(t) + QLatin1Char(' ');

@@ -5,11 +5,14 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "pimbolo/dispatch.h"
 #include "pimbolo/game_window.h"
+#include "pimbolo/texts.h"
 #include "pimbolo/tform1.h"
 #include "pimbolo/timer1.h"
 
@@ -28,6 +31,13 @@ void closeEveryBox(Window& window, TForm1& form, TForm1::Handler handler) {
     (form.*handler)();
     while (const GameWindow::Then then = window.takeThen()) (form.*then)();
 }
+
+class HeadlessWindow;
+
+// One of the rules' handlers run as a window runs it: a refused timer ends it, the game stops if the
+// error broke it (stopAfterError), and the error's text comes back, for the error box.
+template <typename Handler>
+std::optional<std::string> runHandler(HeadlessWindow& window, Handler&& handler);
 
 class HeadlessWindow final : public GameWindow, private SystemTimer {
 public:
@@ -50,8 +60,11 @@ public:
     void setBallTop(int ball, int top) override { tops_[index(ball)] = top; }
     void setButton1Enabled(bool enabled) override { button1Enabled_ = enabled; }
     void enableButton2() override { button2Enabled_ = true; }
-    void setTimer1Enabled(bool enabled) override { timer_.setEnabled(enabled); }
-    void setTimer1Interval(int milliseconds) override { timer_.setInterval(milliseconds); }
+    bool setTimer1Enabled(bool enabled) override { return noteRefusal(timer_.setEnabled(enabled)); }
+    bool setTimer1Interval(int milliseconds) override { return noteRefusal(timer_.setInterval(milliseconds)); }
+    // Whether the system refused a timer since the last look: the platform's error, which ended the
+    // handler that met it.
+    bool takeRefusal() { return std::exchange(refused_, false); }
     void setLabel1Text(std::string_view text) override { label1Text_ = text; }
     void setLabel2Text(std::string_view text) override { label2Text_ = text; }
     void hideLabel2() override { label2Visible_ = false; }
@@ -70,6 +83,10 @@ public:
 
 private:
     static std::size_t index(int ball) { return static_cast<std::size_t>(ball - 1); }
+    bool noteRefusal(bool given) {
+        refused_ = refused_ || !given;
+        return given;
+    }
     void showMessage(std::string_view text, Then then) override;
     // The virtual-time timer under Timer1.
     bool start(int milliseconds) override;
@@ -81,6 +98,7 @@ private:
     Timer1 timer_{*this, kPeriodAtStart};
     int elapsed_ = 0;  // of the current wait
     bool refuseTimers_ = false;
+    bool refused_ = false;
     std::string label1Text_ = "回数";
     std::string label2Text_;
     bool label2Visible_ = true;
@@ -89,5 +107,13 @@ private:
     std::function<void()> tickHandler_;
     std::function<void()> messageHandler_;
 };
+
+template <typename Handler>
+std::optional<std::string> runHandler(HeadlessWindow& window, Handler&& handler) {
+    handler();
+    if (!window.takeRefusal()) return std::nullopt;
+    stopAfterError(window);
+    return std::string(kTimerRefused);
+}
 
 }  // namespace pimbolo

@@ -1,9 +1,6 @@
-// dispatch.h: how every front end runs the rules' handlers, and what an error leaves behind.
+// dispatch.h: what an error that ended one of the rules' handlers leaves behind, in every window
+// the rules play in.
 #pragma once
-
-#include <exception>
-#include <optional>
-#include <string>
 
 #include "pimbolo/game_window.h"
 
@@ -11,24 +8,11 @@ namespace pimbolo {
 
 // An error that ended a handler with the timer off (the system refused it at Start or at a speed
 // change) would leave a game with no ticks and Start disabled for good; the game stops instead, so
-// the player can start again.
+// the player can start again. An error while the timer runs leaves the game running.
 inline void stopAfterError(GameWindow& window) {
     if (window.timer1Enabled()) return;
     window.setButton1Enabled(true);
     window.enableButton2();
-}
-
-// Runs one event's handler. An error it raises ends that handler and no more, as the platform's
-// own errors do; the event loop goes on. Returns the error's text for the front end's error box.
-template <typename Handler>
-std::optional<std::string> dispatch(GameWindow& window, Handler&& handler) {
-    try {
-        handler();
-        return std::nullopt;
-    } catch (const std::exception& error) {
-        stopAfterError(window);
-        return std::string(error.what());
-    }
 }
 
 }  // namespace pimbolo

@@ -60,7 +60,7 @@ private:
     friend class SystemTimer;
     static std::size_t index(int ball) { return static_cast<std::size_t>(ball - 1); }
     void tick();  // Timer1's tick
-    // Runs one event's handler; an error it raises ends that handler and is shown in an error box.
+    // Runs one event's handler; an error that ended it (a refused timer) is shown in an error box.
     template <typename Handler>
     void run(Handler&& handler);
     void click(int ball);
@@ -71,8 +71,13 @@ private:
     void setBallTop(int ball, int top) override;
     void setButton1Enabled(bool enabled) override { midend_.setEnabled(Focus::Button1, enabled); }
     void enableButton2() override { midend_.setEnabled(Focus::Button2, true); }
-    void setTimer1Enabled(bool enabled) override { timer1_.setEnabled(enabled); }
-    void setTimer1Interval(int milliseconds) override { timer1_.setInterval(milliseconds); }
+    bool setTimer1Enabled(bool enabled) override { return noteRefusal(timer1_.setEnabled(enabled)); }
+    bool setTimer1Interval(int milliseconds) override { return noteRefusal(timer1_.setInterval(milliseconds)); }
+    // The platform's error, for run() to show once the handler has ended.
+    bool noteRefusal(bool given) {
+        timerRefused_ = timerRefused_ || !given;
+        return given;
+    }
     bool timer1Enabled() const override { return timer1_.enabled(); }
     void setLabel1Text(std::string_view text) override { setLabel(Label::Label1, text); }
     void setLabel2Text(std::string_view text) override { setLabel(Label::Label2, text); }
@@ -87,6 +92,7 @@ private:
     bool label2Shown_ = true;
     bool boxOpen_ = false;
     bool focusMarkShown_ = false;
+    bool timerRefused_ = false;  // in the handler running now
     Then then_ = nullptr;  // the step of the handler that waits in the open box
     TForm1 rules_{*this};
     Midend midend_{frontEnd_};

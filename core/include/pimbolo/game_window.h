@@ -33,10 +33,12 @@ public:
     virtual void enableButton2() = 0;
 
     // Setting the interval it already has changes nothing; a new one restarts the wait while the
-    // timer runs and is only stored while it does not. Either call may fail in a real window when
-    // the system has no timer to give.
-    virtual void setTimer1Enabled(bool enabled) = 0;
-    virtual void setTimer1Interval(int milliseconds) = 0;
+    // timer runs and is only stored while it does not. Either call fails in a real window when the
+    // system has no timer to give: that is the platform's error, which ends the handler that met it
+    // (the rest of the handler does not run), and the window reports it in its error box once the
+    // handler has returned. A call that failed returns false.
+    [[nodiscard]] virtual bool setTimer1Enabled(bool enabled) = 0;
+    [[nodiscard]] virtual bool setTimer1Interval(int milliseconds) = 0;
     virtual bool timer1Enabled() const = 0;
 
     virtual void setLabel1Text(std::string_view text) = 0;

@@ -26,8 +26,8 @@ constexpr std::int32_t nextClickCount(std::int32_t count) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(count) + 1U);
 }
 
-// The rules of one window's games. They hold no clock and never throw themselves; a failure of the
-// window (a timer the system refuses) passes through and ends the handler that met it.
+// The rules of one window's games. They hold no clock and report no error themselves; a failure of
+// the window (a timer the system refuses) ends the handler that met it, and the window reports it.
 class TForm1 {
 public:
     explicit TForm1(GameWindow& window) : window_(window) {}
