@@ -2,6 +2,9 @@
 #include "label.h"
 
 #include <cstddef>
+#include <string>
+
+#include "pimbolo/display_text.h"
 
 extern "C" {
 void pimbolo_label_bind(pimbolo::Label label, const char* id, std::size_t idLength) noexcept;
@@ -11,7 +14,9 @@ void pimbolo_label_hide(pimbolo::Label label) noexcept;
 
 void bindLabel(pimbolo::Label label, std::string_view id) { pimbolo_label_bind(label, id.data(), id.size()); }
 
-// The text as the game wrote it; the page shows its line breaks (label.js).
-void setLabelText(pimbolo::Label label, std::string_view text) { pimbolo_label_set_text(label, text.data(), text.size()); }
+void setLabelText(pimbolo::Label label, std::string_view text) {
+    const std::string shown = pimbolo::displayLines(text, "\n");
+    pimbolo_label_set_text(label, shown.data(), shown.size());
+}
 
 void hideLabel(pimbolo::Label label) { pimbolo_label_hide(label); }

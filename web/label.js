@@ -9,9 +9,9 @@ mergeInto(LibraryManager.library, {
         Label.labels[label] = document.getElementById(UTF8ToString(id, length));
     },
 
-    pimbolo_label_set_text__deps: ['$Label', '$shownText'],
+    pimbolo_label_set_text__deps: ['$Label'],
     pimbolo_label_set_text: function(label, text, length) {
-        Label.labels[label].textContent = shownText(text, length);
+        Label.labels[label].textContent = UTF8ToString(text, length);
     },
 
     pimbolo_label_hide__deps: ['$Label'],

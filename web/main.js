@@ -21,11 +21,4 @@ mergeInto(LibraryManager.library, {
         },
     },
     $Page__deps: ['$Timer1'],
-
-    // A text of the game's as the page shows it: the game joins its lines with a lone carriage
-    // return (a CR LF pair is one break too), which a page shows as a space; each becomes a line
-    // feed, which the page's parts show as a line break.
-    $shownText: function(text, length) {
-        return UTF8ToString(text, length).replace(/\r\n?/g, '\n');
-    },
 });

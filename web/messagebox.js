@@ -54,9 +54,9 @@ mergeInto(LibraryManager.library, {
 
     // Opens the box over the window and returns at once; the box's closing goes to the game as an
     // event of its own.
-    pimbolo_messagebox_show__deps: ['$MessageBox', '$Page', '$shownText'],
+    pimbolo_messagebox_show__deps: ['$MessageBox', '$Page'],
     pimbolo_messagebox_show: function(kind, text, length) {
-        MessageBox.show(kind, shownText(text, length), function() {
+        MessageBox.show(kind, UTF8ToString(text, length), function() {
             if (Page.running()) _pimbolo_box_closed(Page.form);
         });
     },
