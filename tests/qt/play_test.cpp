@@ -21,6 +21,7 @@
 #include "cases.h"
 #include "form1.h"
 #include "label.h"
+#include "pimbolo/texts.h"
 #include "qtext.h"
 #include "test_timers.h"
 

@@ -18,6 +18,7 @@
 #include "form1.h"
 #include "label.h"
 #include "parts.h"
+#include "pimbolo/texts.h"
 #include "qtext.h"
 #include "resources.h"
 #include "test_timers.h"
