@@ -20,7 +20,7 @@
 set -euo pipefail
 
 play=(cmake g++ make qt6-base-dev qt6-wayland python3 python3-pil fonts-ipafont-gothic)
-package=(dpkg-dev file)
+package=(dpkg-dev debhelper file)
 screen=(xvfb xauth xdotool openbox imagemagick x11-utils)
 checks=(googletest libgtest-dev desktop-file-utils appstream lintian)
 bench=(libbenchmark-dev valgrind strace)
@@ -36,6 +36,9 @@ arm_archs=(arm64 armhf)
 cross=(qemu-user-static crossbuild-essential-arm64 crossbuild-essential-armhf googletest)
 for arch in "${arm_archs[@]}"; do cross+=("qt6-base-dev:$arch"); done
 reproducible=(git msitools wixl zip unzip diffoscope-minimal faketime)
+# Debian's own tools for the source package: clean chroots made by mmdebstrap and built in by sbuild
+# in its unshare mode (uidmap for the user namespaces), and the package's checks.
+debian=(dpkg-dev debhelper sbuild mmdebstrap uidmap lintian autopkgtest piuparts reprotest)
 # A node and npm of the user's own (nvm, NodeSource...) are left alone.
 command -v node >/dev/null || page+=(nodejs)
 npm=()
@@ -45,12 +48,13 @@ linux=("${play[@]}" "${package[@]}" "${screen[@]}" "${checks[@]}")
 windows=("${mingw[@]}" "${wine[@]}" python3 python3-pil googletest x11-utils)
 web=("${page[@]}" "${browsers[@]}" "${npm[@]}" googletest)
 release=("${play[@]}" "${package[@]}" "${screen[@]}" "${mingw[@]}" "${page[@]}" "${reproducible[@]}" "${wine[@]}"
-         "${browsers[@]}" "${npm[@]}" lintian desktop-file-utils appstream "${cross[@]}")
+         "${browsers[@]}" "${npm[@]}" lintian desktop-file-utils appstream "${cross[@]}" "${debian[@]}")
 compare=("${play[@]}" "${screen[@]}" "${mingw[@]}" "${wine[@]}" "${page[@]}" chromium "${npm[@]}")
 arm=("${play[@]}" "${package[@]}" "${screen[@]}" "${checks[@]}" "${cross[@]}")
 readme=(git "${play[@]}" "${screen[@]}" "${bench[@]}" "${checks[@]}" "${windows[@]}" "${page[@]}")
 
 wanted=()
+subids=no  # whether the lists need subordinate ids for this user (see give_subids)
 [ $# -gt 0 ] || set -- usage
 for list in "$@"; do
     case "$list" in
@@ -63,11 +67,12 @@ for list in "$@"; do
         windows) wanted+=("${windows[@]}") ;;
         web) wanted+=("${web[@]}") ;;
         compare) wanted+=("${compare[@]}") ;;
-        release) wanted+=("${release[@]}") ;;
+        release) wanted+=("${release[@]}"); subids=yes ;;
         readme) wanted+=("${readme[@]}") ;;
         arm) wanted+=("${arm[@]}") ;;
         runner) wanted+=(python3) ;;
-        test) wanted+=("${linux[@]}" "${windows[@]}" "${web[@]}" "${compare[@]}" "${release[@]}" "${readme[@]}" "${arm[@]}") ;;
+        test) wanted+=("${linux[@]}" "${windows[@]}" "${web[@]}" "${compare[@]}" "${release[@]}" "${readme[@]}" "${arm[@]}")
+              subids=yes ;;
         *) echo "usage: $0 play|install|screenshot|web-play|bench|linux|windows|web|compare|release|readme|arm|test|runner..." >&2
            exit 2 ;;
     esac
@@ -83,7 +88,30 @@ for pkg in "${wanted[@]}"; do
     seen[$pkg]=1
     installed "$pkg" || missing+=("$pkg")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+
+# sbuild and mmdebstrap, in their unshare mode, map a chroot's users onto subordinate ids of this
+# user's (/etc/subuid and /etc/subgid): a user made by adduser has them, root usually not. Where this
+# user has none, it gets 65536 that no one else has, and is told so: another change to the machine's
+# configuration, undone with usermod --del-subuids and --del-subgids.
+give_subids() {
+    local user range start
+    user=$(id -un)
+    grep -q "^$user:" /etc/subuid 2>/dev/null && grep -q "^$user:" /etc/subgid 2>/dev/null && return 0
+    start=$(cat /etc/subuid /etc/subgid 2>/dev/null | awk -F: 'BEGIN {top = 100000} $2 + $3 > top {top = $2 + $3} END {print top}')
+    range=$start-$((start + 65535))
+    if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
+        echo "sbuild's clean chroots need subordinate ids for $user; as root, run:" >&2
+        echo "  usermod --add-subuids $range --add-subgids $range $user" >&2
+        exit 1
+    fi
+    echo "Giving $user the subordinate user and group ids $range (usermod --add-subuids $range" \
+         "--add-subgids $range $user), for sbuild's clean chroots: this machine's configuration changes."
+    $([ "$(id -u)" -eq 0 ] || echo sudo) usermod --add-subuids "$range" --add-subgids "$range" "$user"
+}
+if [ ${#missing[@]} -eq 0 ]; then
+    [ "$subids" = no ] || give_subids
+    exit 0
+fi
 
 # A package named PACKAGE:ARCH is another architecture's: dpkg must know that architecture first.
 new_archs=()
@@ -138,3 +166,4 @@ rm -f "$log"
 read -r count_after mb_after < <(installed_totals)
 echo "done: $(count ${#missing[@]} package), $((count_after - count_before)) in all with what they need," \
      "$((mb_after - mb_before)) MB"
+[ "$subids" = no ] || give_subids
