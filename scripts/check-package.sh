@@ -2,11 +2,15 @@
 # check-package.sh: checks the game installs as Linux desktops expect, without touching this system:
 # the staged install's desktop entry, metainfo and icons, then the .deb's control fields, lintian,
 # its dependencies resolved by a simulated apt-get install, and the program unpacked from it started.
+# The .deb is DEB where one is given (the release's, as sbuild made it), otherwise one that
+# dpkg-buildpackage makes from a copy of the sources, for the build's architecture (cross-built for
+# another one), without the build's tests (nocheck), which the stage that calls this runs itself.
 # A cross build's package (arm64, armhf) is checked the same way: its architecture is the build's,
 # and its program runs through the build's emulator (or the one in $PIMBOLO_EMULATOR).
-# Usage: check-package.sh BUILD_DIR
+# Usage: check-package.sh BUILD_DIR [DEB]
 set -euo pipefail
 build=$(realpath "$1")
+given_deb=$([ $# -lt 2 ] || realpath "$2")
 cd "$(dirname "$0")/.."
 source scripts/screen.sh
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
@@ -32,12 +36,26 @@ for size in 32 64 128 256; do
 done
 echo "ok: icons at 32, 64, 128 and 256 pixels are crisp"
 
-rm -f "$build"/pimbolo_*.deb
-(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack made no .deb"; }
-debs=("$build"/pimbolo_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack should make one pimbolo_*.deb, found: ${debs[*]}"
-deb=${debs[0]}
-echo "ok: made $(basename "$deb")"
+if [ -n "$given_deb" ]; then
+    deb=$given_deb
+else
+    # dpkg-buildpackage writes the package beside the sources' folder: a copy's, in the scratch folder.
+    copy=$work/package/pimbolo
+    mkdir -p "$copy"
+    if git rev-parse --show-toplevel >/dev/null 2>&1; then
+        git ls-files -z | tar -c --null -T - -f - | tar -x -C "$copy" -f -
+    else
+        find . -path ./build -prune -o -path ./dist -prune -o -type f -print0 | tar -c --null -T - -f - | tar -x -C "$copy" -f -
+    fi
+    host=() profiles=nocheck
+    [ "$arch" = "$(dpkg --print-architecture)" ] || { host=(--host-arch "$arch"); profiles=nocheck,cross; }
+    (cd "$copy" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -b -us -uc -P"$profiles" "${host[@]}") \
+        >"$work/dpkg-buildpackage.log" 2>&1 || { tail -n 60 "$work/dpkg-buildpackage.log" >&2; fail "dpkg-buildpackage made no .deb"; }
+    debs=("$work"/package/pimbolo_*_"$arch".deb)
+    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "dpkg-buildpackage should make one pimbolo_*_$arch.deb, found: ${debs[*]}"
+    deb=${debs[0]}
+fi
+echo "ok: $([ -n "$given_deb" ] && echo "the given package," || echo made) $(basename "$deb")"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] ||
     fail "the package's architecture is $(dpkg-deb -f "$deb" Architecture), not the build's, $arch"
 echo "ok: Architecture: $arch"
