@@ -7,21 +7,41 @@
 # another one), without the build's tests (nocheck), which the stage that calls this runs itself.
 # A cross build's package (arm64, armhf) is checked the same way: its architecture is the build's,
 # and its program runs through the build's emulator (or the one in $PIMBOLO_EMULATOR).
+# With --deb, a package alone is checked, with no build: the desktop files are the package's own,
+# its architecture says which emulator runs its program, and FACTS (a build's facts.json) give the
+# window's caption.
 # Usage: check-package.sh BUILD_DIR [DEB]
+#        check-package.sh --deb DEB FACTS
 set -euo pipefail
-build=$(realpath "$1")
-given_deb=$([ $# -lt 2 ] || realpath "$2")
+fail() { echo "FAIL: $*" >&2; exit 1; }
+if [ "${1:-}" = --deb ]; then
+    [ $# -eq 3 ] || fail "usage: $0 --deb DEB FACTS"
+    build= given_deb=$(realpath "$2") facts=$(realpath "$3")
+    arch=$(dpkg-deb -f "$given_deb" Architecture)
+    case $arch in
+        arm64) : "${PIMBOLO_EMULATOR:=$(command -v qemu-aarch64-static || true)}" ;;
+        armhf) : "${PIMBOLO_EMULATOR:=$(command -v qemu-arm-static || true)}" ;;
+    esac
+else
+    build=$(realpath "$1")
+    given_deb=$([ $# -lt 2 ] || realpath "$2")
+    facts=$build/facts.json
+    cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+    : "${PIMBOLO_EMULATOR:=$(cache_value PIMBOLO_CROSS_EMULATOR)}"
+    arch=$(cache_value PIMBOLO_DEB_ARCH)
+    arch=${arch:-$(dpkg --print-architecture)}
+fi
 cd "$(dirname "$0")/.."
 source scripts/screen.sh
-cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-: "${PIMBOLO_EMULATOR:=$(cache_value PIMBOLO_CROSS_EMULATOR)}"
 source scripts/emulator.sh
-arch=$(cache_value PIMBOLO_DEB_ARCH)
-arch=${arch:-$(dpkg --print-architecture)}
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The files a user's desktop reads: as the build installs them, or as the package holds them.
 stage=$work/stage
-cmake --install "$build" --prefix "$stage/usr" >/dev/null
+if [ -n "$build" ]; then
+    cmake --install "$build" --prefix "$stage/usr" >/dev/null
+else
+    dpkg-deb -x "$given_deb" "$stage"
+fi
 desktop-file-validate "$stage"/usr/share/applications/*.desktop
 appstreamcli validate --no-net "$stage"/usr/share/metainfo/*.metainfo.xml >"$work/appstream.log" ||
     { cat "$work/appstream.log" >&2; fail "the metainfo does not validate"; }
@@ -77,7 +97,8 @@ dpkg-deb -x "$deb" "$work/root"
 game=$work/root/usr/games/pimbolo
 [ -x "$game" ] || fail "the package has no /usr/games/pimbolo"
 file -b "$game" | grep -q ', stripped' || fail "the program in the package is not stripped: $(file -b "$game")"
-[ "$(elf_machine "$game")" = "$(elf_machine "$build/qt/pimbolo")" ] ||
+declare -A machines=([amd64]=62 [arm64]=183 [armhf]=40)
+[ "$(elf_machine "$game")" = "$([ -n "$build" ] && elf_machine "$build/qt/pimbolo" || echo "${machines[$arch]:-}")" ] ||
     fail "the program in the package is not for the build's machine: $(file -b "$game")"
 for doc in usr/share/man/man6/pimbolo.6.gz usr/share/doc/pimbolo/copyright usr/share/doc/pimbolo/changelog.gz; do
     [ -s "$work/root/$doc" ] || fail "the package has no /$doc"
@@ -93,7 +114,7 @@ echo "ok: apt-get resolves its dependencies; it would install $(grep -c '^Inst '
 # The unpacked program, on Qt from this system, opens its window with the game's caption on a
 # virtual screen.
 runs_here "$game" || exit 1
-caption=$(/usr/bin/python3 -B scripts/caption.py "$build/facts.json")
+caption=$(/usr/bin/python3 -B scripts/caption.py "$facts")
 start_screen
 "${emulator[@]}" "$game" >"$work/game.log" 2>&1 &
 pids+=($!)
