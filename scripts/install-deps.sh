@@ -38,7 +38,7 @@ for arch in "${arm_archs[@]}"; do cross+=("qt6-base-dev:$arch"); done
 reproducible=(git msitools wixl zip unzip diffoscope-minimal faketime)
 # Debian's own tools for the source package: clean chroots made by mmdebstrap and built in by sbuild
 # in its unshare mode (uidmap for the user namespaces), and the package's checks.
-debian=(dpkg-dev debhelper sbuild mmdebstrap uidmap lintian autopkgtest piuparts reprotest)
+debian=(dpkg-dev debhelper sbuild mmdebstrap uidmap lintian autopkgtest piuparts reprotest disorderfs)
 # A node and npm of the user's own (nvm, NodeSource...) are left alone.
 command -v node >/dev/null || page+=(nodejs)
 npm=()

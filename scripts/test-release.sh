@@ -272,13 +272,15 @@ else
     echo "note: piuparts needs root (it installs into a chroot with chroot(2)): not run"
 fi
 # reprotest: the source package built twice on this machine, the second time with every variation
-# that reprotest knows (build path, time, time zone, locale, umask, user, file order, number of CPUs,
-# domain and host name, kernel, ASLR, home, environment, exec path), and the packages compared.
-# The tests run in every other build; here they only cost time (nocheck).
+# that reprotest can make here (build path, time, time zone, locale, umask, file order, number of
+# CPUs, domain and host name, kernel, ASLR, home, environment, exec path), and the packages compared.
+# Not the user: reprotest 0.7.23 switches users through `sudo -h localhost`, which Debian 12's sudo
+# refuses. The tests run in every other build; here they would only cost time (nocheck).
 reprotest_cpus=$(($(nproc) / 2))
 [ "$reprotest_cpus" -ge 1 ] || reprotest_cpus=1
-(cd "$work" && DEB_BUILD_OPTIONS=nocheck reprotest --min-cpus="$reprotest_cpus" --store-dir="$check/reprotest" \
-    --vary=+all,user_group.available+=nobody:nogroup "$dist/pimbolo_$version.dsc" -- null >"$check/reprotest.log" 2>&1) &
+(cd "$work" && DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck reprotest --min-cpus="$reprotest_cpus" \
+    --store-dir="$check/reprotest" --vary=+all,-user_group "$dist/pimbolo_$version.dsc" -- null \
+    >"$check/reprotest.log" 2>&1) &
 reprotest_pid=$!
 pids+=("$reprotest_pid")
 # Reads the verdict of a tool run in the background, showing its log's last lines.
