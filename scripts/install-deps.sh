@@ -51,7 +51,7 @@ release=("${play[@]}" "${package[@]}" "${screen[@]}" "${mingw[@]}" "${page[@]}" 
          "${browsers[@]}" "${npm[@]}" lintian desktop-file-utils appstream "${cross[@]}" "${debian[@]}")
 compare=("${play[@]}" "${screen[@]}" "${mingw[@]}" "${wine[@]}" "${page[@]}" chromium "${npm[@]}")
 arm=("${play[@]}" "${package[@]}" "${screen[@]}" "${checks[@]}" "${cross[@]}")
-readme=(git "${play[@]}" "${screen[@]}" "${bench[@]}" "${checks[@]}" "${windows[@]}" "${page[@]}")
+readme=(git "${play[@]}" "${package[@]}" "${screen[@]}" "${bench[@]}" "${checks[@]}" "${windows[@]}" "${page[@]}")
 
 wanted=()
 subids=no  # whether the lists need subordinate ids for this user (see give_subids)
