@@ -11,6 +11,8 @@
 #     web         the stage that builds the page and tests it in two browsers
 #     compare     the stage that plays the three front ends side by side and compares their pictures
 #     release     the stage that builds the release files twice and tests each of them
+#     chroots     Debian's tools that build and test the Debian package in clean chroots, and the
+#                 subordinate ids that their unshare mode needs (release.sh asks for it when it builds one)
 #     readme      the stage that runs the README's own commands
 #     arm         the stage that cross-builds the game for arm64 and armhf and tests it under emulation
 #     test        every stage of the tests
@@ -67,13 +69,14 @@ for list in "$@"; do
         windows) wanted+=("${windows[@]}") ;;
         web) wanted+=("${web[@]}") ;;
         compare) wanted+=("${compare[@]}") ;;
-        release) wanted+=("${release[@]}"); subids=yes ;;
+        release) wanted+=("${release[@]}") ;;
+        chroots) wanted+=("${debian[@]}"); subids=yes ;;
         readme) wanted+=("${readme[@]}") ;;
         arm) wanted+=("${arm[@]}") ;;
         runner) wanted+=(python3) ;;
         test) wanted+=("${linux[@]}" "${windows[@]}" "${web[@]}" "${compare[@]}" "${release[@]}" "${readme[@]}" "${arm[@]}")
               subids=yes ;;
-        *) echo "usage: $0 play|install|screenshot|web-play|bench|linux|windows|web|compare|release|readme|arm|test|runner..." >&2
+        *) echo "usage: $0 play|install|screenshot|web-play|bench|linux|windows|web|compare|release|chroots|readme|arm|test|runner..." >&2
            exit 2 ;;
     esac
 done

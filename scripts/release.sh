@@ -78,6 +78,7 @@ build() {
 # built in. dpkg-source packs the files in name order, owned by root and dated at most
 # SOURCE_DATE_EPOCH, so the same sources give the same bytes.
 if [ ${#debian_archs[@]} -gt 0 ]; then
+    bash "$root/scripts/install-deps.sh" chroots
     deb_version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
     debian=$work/debian
     mkdir -p "$debian/pimbolo-$deb_version"

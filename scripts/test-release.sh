@@ -138,10 +138,12 @@ ok "mmdebstrap made sbuild's chroot, $(du -m "$chroots/build.tar" | cut -f 1) MB
 (TZ=UTC LC_ALL=C.UTF-8 bash scripts/release.sh --chroot "$chroots/build.tar" --out "$check/a/dist" --work "$check/a/work" \
     >"$check/a.log" 2>&1) &
 build_a=$!
-(env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$b/home-debian" TMPDIR="$b/tmp-debian" LOCPATH="$b/locale" LC_ALL=$locale \
+# Its Debian builds' own folders lie outside its folder, which goes back to this user while they run.
+b_debian=$check/b-debian
+(env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$b_debian/home" TMPDIR="$b_debian/tmp" LOCPATH="$b/locale" LC_ALL=$locale \
     TZ=Pacific/Kiritimati SOURCE_DATE_EPOCH="$epoch" \
-    bash -c 'umask 077; mkdir -p "$HOME" "$TMPDIR"; cd "$1" && exec bash scripts/release.sh deb arm64 armhf --chroot "$2" --out "$3/dist-debian" --work "$3/work-debian"' \
-    _ "$copy" "$chroots/build.tar" "$b" >"$check/b-debian.log" 2>&1) &
+    bash -c 'umask 077; mkdir -p "$HOME" "$TMPDIR"; cd "$1" && exec bash scripts/release.sh deb arm64 armhf --chroot "$2" --out "$3/dist" --work "$3/work"' \
+    _ "$copy" "$chroots/build.tar" "$b_debian" >"$check/b-debian.log" 2>&1) &
 build_b_debian=$!
 (SOURCE_DATE_EPOCH=$epoch bash "$next/scripts/release.sh" windows deb --chroot "$chroots/build.tar" --out "$check/next/dist" \
     --work "$check/next/work" >"$check/next.log" 2>&1) &
@@ -167,7 +169,7 @@ check "release.sh deb arm64 armhf of that copy, in UTC+14, $locale and umask 077
 check "release.sh of version $next_version, its installer and amd64 package ($check/next.log)" built "$build_next" "$check/next.log" || finish
 # The second build's files together, with their sums as release.sh writes them.
 mkdir -p "$b/dist"
-cp "$b"/dist-other/* "$b"/dist-debian/* "$b/dist/"
+cp "$b"/dist-other/* "$b_debian"/dist/* "$b/dist/"
 (cd "$b/dist" && rm SHA256SUMS && find . -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | xargs sha256sum >"$b/SHA256SUMS" &&
     mv "$b/SHA256SUMS" .)
 dist=$check/a/dist
