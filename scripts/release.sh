@@ -92,9 +92,26 @@ if [ ${#debian_archs[@]} -gt 0 ]; then
         bash "$root/packaging/chroot.sh" build "$chroot" >"$work/chroot.log" 2>&1 ||
             { tail -n 40 "$work/chroot.log" >&2; fail "mmdebstrap made no chroot; its log is $work/chroot.log"; }
     fi
-    # sbuild's own settings: the unpacked chroots in the work folder, not in /tmp.
-    mkdir -p "$work/sbuild-tmp"
-    printf '$unshare_tmpdir_template = "%s/sbuild-tmp/chroot.XXXXXXXXXX";\n1;\n' "$work" >"$work/sbuildrc"
+    # sbuild's own settings: where it unpacks each chroot. The chroot's root, a subordinate id of
+    # this user's, must reach that folder: run by a user, it is that user there, and the work folder
+    # will do; run by root, it is a user of no rights here, and the work folder does only where every
+    # folder above it lets anyone through (a checkout in /root does not). Otherwise a folder of its
+    # own in /tmp, removed at the end.
+    unpack=$work/sbuild-tmp
+    mkdir -p "$unpack"
+    others_reach() {
+        local folder=$1
+        while [ "$folder" != / ]; do
+            [[ $(stat -c %A "$folder") == *[xt] ]] || return 1
+            folder=$(dirname "$folder")
+        done
+    }
+    if [ "$(id -u)" -eq 0 ] && ! others_reach "$unpack"; then
+        unpack=$(mktemp -d /tmp/pimbolo-sbuild.XXXXXXXX)
+        chmod 755 "$unpack"
+        trap 'rm -rf "$unpack"' EXIT
+    fi
+    printf '$unshare_tmpdir_template = "%s/chroot.XXXXXXXXXX";\n1;\n' "$unpack" >"$work/sbuildrc"
 fi
 # sbuild ARCH: the binaries for ARCH from the source package, in a clean chroot unpacked from the
 # tarball; a cross build (--host) for another architecture. Its log is $work/sbuild-ARCH.log.

@@ -140,6 +140,7 @@ ok "mmdebstrap made sbuild's chroot, $(du -m "$chroots/build.tar" | cut -f 1) MB
 build_a=$!
 # Its Debian builds' own folders lie outside its folder, which goes back to this user while they run.
 b_debian=$check/b-debian
+mkdir -p "$b_debian"  # with this script's umask: sbuild's chroots, unpacked inside, must be reached
 (env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$b_debian/home" TMPDIR="$b_debian/tmp" LOCPATH="$b/locale" LC_ALL=$locale \
     TZ=Pacific/Kiritimati SOURCE_DATE_EPOCH="$epoch" \
     bash -c 'umask 077; mkdir -p "$HOME" "$TMPDIR"; cd "$1" && exec bash scripts/release.sh deb arm64 armhf --chroot "$2" --out "$3/dist" --work "$3/work"' \
