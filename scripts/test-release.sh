@@ -249,8 +249,9 @@ lintian_ok() {
 check "lintian --pedantic on the .dsc, the three .changes and the three .deb files: no tag" lintian_ok
 wait "$chroot_base" || { tail -n 30 "$check/chroot-base.log" >&2; bad "mmdebstrap made no bare chroot; see $check/chroot-base.log"; }
 # autopkgtest: the package's own tests (debian/tests) on the released amd64 package, in a clean
-# testbed unpacked from the bare chroot, with the tests' dependencies installed there by apt.
-(autopkgtest --output-dir "$check/autopkgtest" "$dist/pimbolo_${version}_amd64.deb" "$dist/pimbolo_$version.dsc" \
+# testbed unpacked from the bare chroot (its package lists fetched first: the chroot keeps none),
+# with the tests' dependencies installed there by apt.
+(autopkgtest --apt-upgrade --output-dir "$check/autopkgtest" "$dist/pimbolo_${version}_amd64.deb" "$dist/pimbolo_$version.dsc" \
     -- unshare --release bookworm --tarball "$chroots/base.tar.gz" >"$check/autopkgtest.log" 2>&1) &
 autopkgtest_pid=$!
 pids+=("$autopkgtest_pid")  # ended with the scratch folder, should the run stop early
@@ -309,8 +310,8 @@ debian_verdicts() {
 echo "== the Windows zip, unpacked into a folder with a space and Japanese letters in its name"
 start_screen 1024x768
 bash scripts/wine-prefix.sh >"$check/wine-prefix.log" 2>&1 || { cat "$check/wine-prefix.log" >&2; bad "no Wine prefix"; finish; }
-# The window's title, as the first release build's facts give it.
-caption=$(/usr/bin/python3 -B scripts/caption.py "$check/a/work/src/build/release/facts.json")
+# The window's title, as the first release build's facts give it ($facts, above).
+caption=$(/usr/bin/python3 -B scripts/caption.py "$facts")
 # Wine names Unix files in the locale's charset, so the folder's Japanese letters reach it only
 # through a UTF-8 locale, whatever the caller's (on Windows itself names are UTF-16 in any locale).
 export LC_ALL=C.UTF-8
