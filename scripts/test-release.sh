@@ -131,12 +131,13 @@ probe=$?
 } >"$next/debian/changelog.new"
 mv "$next/debian/changelog.new" "$next/debian/changelog"
 
-# The Debian builds, once sbuild's chroot is there: this tree's (all of its files), the second
-# copy's packages, and the higher version's installer and amd64 package (the upgrades' new version).
+# The builds that need sbuild's chroot, once it is there, all dated as the second: this tree's (all
+# of its files), the second copy's packages, and the higher version's installer and amd64 package
+# (the upgrades' new version).
 wait "$chroot_build" || { tail -n 30 "$check/chroot-build.log" >&2; bad "mmdebstrap made no build chroot; see $check/chroot-build.log"; finish; }
 ok "mmdebstrap made sbuild's chroot, $(du -m "$chroots/build.tar" | cut -f 1) MB"
-(TZ=UTC LC_ALL=C.UTF-8 bash scripts/release.sh --chroot "$chroots/build.tar" --out "$check/a/dist" --work "$check/a/work" \
-    >"$check/a.log" 2>&1) &
+(TZ=UTC LC_ALL=C.UTF-8 SOURCE_DATE_EPOCH=$epoch bash scripts/release.sh --chroot "$chroots/build.tar" \
+    --out "$check/a/dist" --work "$check/a/work" >"$check/a.log" 2>&1) &
 build_a=$!
 # Its Debian builds' own folders lie outside its folder, which goes back to this user while they run.
 b_debian=$check/b-debian
