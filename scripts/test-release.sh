@@ -265,7 +265,12 @@ if [ "$(id -u)" -eq 0 ]; then
     mkdir -p "$old" "$work/piuparts"
     cp "$dist/pimbolo_${version}_amd64.deb" "$old/"
     (cd "$old" && dpkg-scanpackages . /dev/null >Packages 2>/dev/null)
-    piuparts=(piuparts --tmpdir "$work/piuparts" --basetgz "$chroots/base.tar.gz" --distribution bookworm --keep-sources-list)
+    # Its chroots' apt reads Debian 12 from this machine's mirror, and the upgrade's run also the
+    # previous release's repository: piuparts writes both into their sources.list.
+    mirror=$(apt-get indextargets --format '$(ORIGIN)|$(RELEASE)|$(REPO_URI)' 'Identifier: Packages' |
+        awk -F '|' '$1 == "Debian" && $2 == "bookworm" {print $3; exit}')
+    piuparts=(piuparts --tmpdir "$work/piuparts" --basetgz "$chroots/base.tar.gz" --distribution bookworm
+              --mirror "$mirror main")
     ("${piuparts[@]}" "$dist/pimbolo_${version}_amd64.deb" >"$check/piuparts.log" 2>&1) &
     piuparts_pids+=($!)
     pids+=($!)
@@ -301,8 +306,11 @@ debian_verdicts() {
     if [ ${#piuparts_pids[@]} -gt 0 ]; then
         check "piuparts: version $version installs and purges, leaving nothing behind ($check/piuparts.log)" \
             tool_passed "${piuparts_pids[0]}" "$check/piuparts.log" 3
+        # piuparts passes a run whose upgrade it could not try (its old version unknown to apt): the
+        # upgrade's own verdict must be there.
+        upgraded() { tool_passed "$@" && grep -q 'PASS: Installation, upgrade and purging tests' "$2"; }
         check "piuparts: version $next_version installs, purges and upgrades from $version ($check/piuparts-upgrade.log)" \
-            tool_passed "${piuparts_pids[1]}" "$check/piuparts-upgrade.log" 3
+            upgraded "${piuparts_pids[1]}" "$check/piuparts-upgrade.log" 4
     fi
     check "reprotest: the same packages with every variation ($check/reprotest.log)" \
         tool_passed "$reprotest_pid" "$check/reprotest.log" 4
