@@ -1,13 +1,13 @@
 # version.cmake: the game's version is the project's. The two files that repeat it by hand, the
-# changelog and the Windows program's manifest, are checked at every configure, so that no build
+# Debian package's changelog and the Windows program's manifest, are checked at every configure, so that no build
 # carries two versions.
 string(REPLACE "." "\\." _pimbolo_version_re "${PROJECT_VERSION}")
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_SOURCE_DIR}/win32/pimbolo.manifest)
+             ${PROJECT_SOURCE_DIR}/debian/changelog ${PROJECT_SOURCE_DIR}/win32/pimbolo.manifest)
 
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog _pimbolo_changelog_head LIMIT_COUNT 1)
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog _pimbolo_changelog_head LIMIT_COUNT 1)
 if(NOT _pimbolo_changelog_head MATCHES "^pimbolo \\(${_pimbolo_version_re}\\) ")
-    message(FATAL_ERROR "packaging/changelog starts with \"${_pimbolo_changelog_head}\": give version "
+    message(FATAL_ERROR "debian/changelog starts with \"${_pimbolo_changelog_head}\": give version "
                         "${PROJECT_VERSION} its entry at the top")
 endif()
 

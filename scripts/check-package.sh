@@ -2,22 +2,46 @@
 # check-package.sh: checks the game installs as Linux desktops expect, without touching this system:
 # the staged install's desktop entry, metainfo and icons, then the .deb's control fields, lintian,
 # its dependencies resolved by a simulated apt-get install, and the program unpacked from it started.
+# The .deb is DEB where one is given (the release's, as sbuild made it), otherwise one that
+# dpkg-buildpackage makes from a copy of the sources, for the build's architecture (cross-built for
+# another one), without the build's tests (nocheck), which the stage that calls this runs itself.
 # A cross build's package (arm64, armhf) is checked the same way: its architecture is the build's,
 # and its program runs through the build's emulator (or the one in $PIMBOLO_EMULATOR).
-# Usage: check-package.sh BUILD_DIR
+# With --deb, a package alone is checked, with no build: the desktop files are the package's own,
+# its architecture says which emulator runs its program, and FACTS (a build's facts.json) give the
+# window's caption.
+# Usage: check-package.sh BUILD_DIR [DEB]
+#        check-package.sh --deb DEB FACTS
 set -euo pipefail
-build=$(realpath "$1")
+fail() { echo "FAIL: $*" >&2; exit 1; }
+if [ "${1:-}" = --deb ]; then
+    [ $# -eq 3 ] || fail "usage: $0 --deb DEB FACTS"
+    build= given_deb=$(realpath "$2") facts=$(realpath "$3")
+    arch=$(dpkg-deb -f "$given_deb" Architecture)
+    case $arch in
+        arm64) : "${PIMBOLO_EMULATOR:=$(command -v qemu-aarch64-static || true)}" ;;
+        armhf) : "${PIMBOLO_EMULATOR:=$(command -v qemu-arm-static || true)}" ;;
+    esac
+else
+    build=$(realpath "$1")
+    given_deb=$([ $# -lt 2 ] || realpath "$2")
+    facts=$build/facts.json
+    cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+    : "${PIMBOLO_EMULATOR:=$(cache_value PIMBOLO_CROSS_EMULATOR)}"
+    arch=$(cache_value PIMBOLO_DEB_ARCH)
+    arch=${arch:-$(dpkg --print-architecture)}
+fi
 cd "$(dirname "$0")/.."
 source scripts/screen.sh
-cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-: "${PIMBOLO_EMULATOR:=$(cache_value PIMBOLO_CROSS_EMULATOR)}"
 source scripts/emulator.sh
-arch=$(cache_value PIMBOLO_DEB_ARCH)
-arch=${arch:-$(dpkg --print-architecture)}
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The files a user's desktop reads: as the build installs them, or as the package holds them.
 stage=$work/stage
-cmake --install "$build" --prefix "$stage/usr" >/dev/null
+if [ -n "$build" ]; then
+    cmake --install "$build" --prefix "$stage/usr" >/dev/null
+else
+    dpkg-deb -x "$given_deb" "$stage"
+fi
 desktop-file-validate "$stage"/usr/share/applications/*.desktop
 appstreamcli validate --no-net "$stage"/usr/share/metainfo/*.metainfo.xml >"$work/appstream.log" ||
     { cat "$work/appstream.log" >&2; fail "the metainfo does not validate"; }
@@ -32,12 +56,26 @@ for size in 32 64 128 256; do
 done
 echo "ok: icons at 32, 64, 128 and 256 pixels are crisp"
 
-rm -f "$build"/pimbolo_*.deb
-(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack made no .deb"; }
-debs=("$build"/pimbolo_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack should make one pimbolo_*.deb, found: ${debs[*]}"
-deb=${debs[0]}
-echo "ok: made $(basename "$deb")"
+if [ -n "$given_deb" ]; then
+    deb=$given_deb
+else
+    # dpkg-buildpackage writes the package beside the sources' folder: a copy's, in the scratch folder.
+    copy=$work/package/pimbolo
+    mkdir -p "$copy"
+    if git rev-parse --show-toplevel >/dev/null 2>&1; then
+        git ls-files -z | tar -c --null -T - -f - | tar -x -C "$copy" -f -
+    else
+        find . -path ./build -prune -o -path ./dist -prune -o -type f -print0 | tar -c --null -T - -f - | tar -x -C "$copy" -f -
+    fi
+    host=() profiles=nocheck
+    [ "$arch" = "$(dpkg --print-architecture)" ] || { host=(--host-arch "$arch"); profiles=nocheck,cross; }
+    (cd "$copy" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -b -us -uc -P"$profiles" "${host[@]}") \
+        >"$work/dpkg-buildpackage.log" 2>&1 || { tail -n 60 "$work/dpkg-buildpackage.log" >&2; fail "dpkg-buildpackage made no .deb"; }
+    debs=("$work"/package/pimbolo_*_"$arch".deb)
+    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "dpkg-buildpackage should make one pimbolo_*_$arch.deb, found: ${debs[*]}"
+    deb=${debs[0]}
+fi
+echo "ok: $([ -n "$given_deb" ] && echo "the given package," || echo made) $(basename "$deb")"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] ||
     fail "the package's architecture is $(dpkg-deb -f "$deb" Architecture), not the build's, $arch"
 echo "ok: Architecture: $arch"
@@ -59,7 +97,8 @@ dpkg-deb -x "$deb" "$work/root"
 game=$work/root/usr/games/pimbolo
 [ -x "$game" ] || fail "the package has no /usr/games/pimbolo"
 file -b "$game" | grep -q ', stripped' || fail "the program in the package is not stripped: $(file -b "$game")"
-[ "$(elf_machine "$game")" = "$(elf_machine "$build/qt/pimbolo")" ] ||
+declare -A machines=([amd64]=62 [arm64]=183 [armhf]=40)
+[ "$(elf_machine "$game")" = "$([ -n "$build" ] && elf_machine "$build/qt/pimbolo" || echo "${machines[$arch]:-}")" ] ||
     fail "the program in the package is not for the build's machine: $(file -b "$game")"
 for doc in usr/share/man/man6/pimbolo.6.gz usr/share/doc/pimbolo/copyright usr/share/doc/pimbolo/changelog.gz; do
     [ -s "$work/root/$doc" ] || fail "the package has no /$doc"
@@ -75,7 +114,7 @@ echo "ok: apt-get resolves its dependencies; it would install $(grep -c '^Inst '
 # The unpacked program, on Qt from this system, opens its window with the game's caption on a
 # virtual screen.
 runs_here "$game" || exit 1
-caption=$(/usr/bin/python3 -B scripts/caption.py "$build/facts.json")
+caption=$(/usr/bin/python3 -B scripts/caption.py "$facts")
 start_screen
 "${emulator[@]}" "$game" >"$work/game.log" 2>&1 &
 pids+=($!)

@@ -11,6 +11,8 @@
 #     web         the stage that builds the page and tests it in two browsers
 #     compare     the stage that plays the three front ends side by side and compares their pictures
 #     release     the stage that builds the release files twice and tests each of them
+#     chroots     Debian's tools that build and test the Debian package in clean chroots, and the
+#                 subordinate ids that their unshare mode needs (release.sh asks for it when it builds one)
 #     readme      the stage that runs the README's own commands
 #     arm         the stage that cross-builds the game for arm64 and armhf and tests it under emulation
 #     test        every stage of the tests
@@ -20,7 +22,7 @@
 set -euo pipefail
 
 play=(cmake g++ make qt6-base-dev qt6-wayland python3 python3-pil fonts-ipafont-gothic)
-package=(dpkg-dev file)
+package=(dpkg-dev debhelper file)
 screen=(xvfb xauth xdotool openbox imagemagick x11-utils)
 checks=(googletest libgtest-dev desktop-file-utils appstream lintian)
 # The fuzzer of the game's events: clang with libFuzzer and the sanitizers' runtime.
@@ -38,6 +40,9 @@ arm_archs=(arm64 armhf)
 cross=(qemu-user-static crossbuild-essential-arm64 crossbuild-essential-armhf googletest)
 for arch in "${arm_archs[@]}"; do cross+=("qt6-base-dev:$arch"); done
 reproducible=(git msitools wixl zip unzip diffoscope-minimal faketime)
+# Debian's own tools for the source package: clean chroots made by mmdebstrap and built in by sbuild
+# in its unshare mode (uidmap for the user namespaces), and the package's checks.
+debian=(dpkg-dev debhelper sbuild mmdebstrap uidmap lintian autopkgtest piuparts reprotest disorderfs)
 # A node and npm of the user's own (nvm, NodeSource...) are left alone.
 command -v node >/dev/null || page+=(nodejs)
 npm=()
@@ -47,12 +52,13 @@ linux=("${play[@]}" "${package[@]}" "${screen[@]}" "${checks[@]}" "${fuzz[@]}")
 windows=("${mingw[@]}" "${wine[@]}" python3 python3-pil googletest x11-utils)
 web=("${page[@]}" "${browsers[@]}" "${npm[@]}" googletest)
 release=("${play[@]}" "${package[@]}" "${screen[@]}" "${mingw[@]}" "${page[@]}" "${reproducible[@]}" "${wine[@]}"
-         "${browsers[@]}" "${npm[@]}" lintian desktop-file-utils appstream "${cross[@]}")
+         "${browsers[@]}" "${npm[@]}" lintian desktop-file-utils appstream "${cross[@]}" "${debian[@]}")
 compare=("${play[@]}" "${screen[@]}" "${mingw[@]}" "${wine[@]}" "${page[@]}" chromium "${npm[@]}")
 arm=("${play[@]}" "${package[@]}" "${screen[@]}" "${checks[@]}" "${cross[@]}")
-readme=(git "${play[@]}" "${screen[@]}" "${bench[@]}" "${checks[@]}" "${windows[@]}" "${page[@]}")
+readme=(git "${play[@]}" "${package[@]}" "${screen[@]}" "${bench[@]}" "${checks[@]}" "${windows[@]}" "${page[@]}")
 
 wanted=()
+subids=no  # whether the lists need subordinate ids for this user (see give_subids)
 [ $# -gt 0 ] || set -- usage
 for list in "$@"; do
     case "$list" in
@@ -66,11 +72,13 @@ for list in "$@"; do
         web) wanted+=("${web[@]}") ;;
         compare) wanted+=("${compare[@]}") ;;
         release) wanted+=("${release[@]}") ;;
+        chroots) wanted+=("${debian[@]}"); subids=yes ;;
         readme) wanted+=("${readme[@]}") ;;
         arm) wanted+=("${arm[@]}") ;;
         runner) wanted+=(python3) ;;
-        test) wanted+=("${linux[@]}" "${windows[@]}" "${web[@]}" "${compare[@]}" "${release[@]}" "${readme[@]}" "${arm[@]}") ;;
-        *) echo "usage: $0 play|install|screenshot|web-play|bench|linux|windows|web|compare|release|readme|arm|test|runner..." >&2
+        test) wanted+=("${linux[@]}" "${windows[@]}" "${web[@]}" "${compare[@]}" "${release[@]}" "${readme[@]}" "${arm[@]}")
+              subids=yes ;;
+        *) echo "usage: $0 play|install|screenshot|web-play|bench|linux|windows|web|compare|release|chroots|readme|arm|test|runner..." >&2
            exit 2 ;;
     esac
 done
@@ -85,7 +93,30 @@ for pkg in "${wanted[@]}"; do
     seen[$pkg]=1
     installed "$pkg" || missing+=("$pkg")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+
+# sbuild and mmdebstrap, in their unshare mode, map a chroot's users onto subordinate ids of this
+# user's (/etc/subuid and /etc/subgid): a user made by adduser has them, root usually not. Where this
+# user has none, it gets 65536 that no one else has, and is told so: another change to the machine's
+# configuration, undone with usermod --del-subuids and --del-subgids.
+give_subids() {
+    local user range start
+    user=$(id -un)
+    grep -q "^$user:" /etc/subuid 2>/dev/null && grep -q "^$user:" /etc/subgid 2>/dev/null && return 0
+    start=$(cat /etc/subuid /etc/subgid 2>/dev/null | awk -F: 'BEGIN {top = 100000} $2 + $3 > top {top = $2 + $3} END {print top}')
+    range=$start-$((start + 65535))
+    if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
+        echo "sbuild's clean chroots need subordinate ids for $user; as root, run:" >&2
+        echo "  usermod --add-subuids $range --add-subgids $range $user" >&2
+        exit 1
+    fi
+    echo "Giving $user the subordinate user and group ids $range (usermod --add-subuids $range" \
+         "--add-subgids $range $user), for sbuild's clean chroots: this machine's configuration changes."
+    $([ "$(id -u)" -eq 0 ] || echo sudo) usermod --add-subuids "$range" --add-subgids "$range" "$user"
+}
+if [ ${#missing[@]} -eq 0 ]; then
+    [ "$subids" = no ] || give_subids
+    exit 0
+fi
 
 # A package named PACKAGE:ARCH is another architecture's: dpkg must know that architecture first.
 new_archs=()
@@ -140,3 +171,4 @@ rm -f "$log"
 read -r count_after mb_after < <(installed_totals)
 echo "done: $(count ${#missing[@]} package), $((count_after - count_before)) in all with what they need," \
      "$((mb_after - mb_before)) MB"
+[ "$subids" = no ] || give_subids

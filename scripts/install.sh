@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # install.sh: installs the game on this machine: what building its Debian package needs, then the
-# release .deb, built here and installed with apt-get (so apt-get remove pimbolo takes it away).
+# package, built here from debian/ by dpkg-buildpackage (on this system, not in a clean chroot: a
+# player needs none) and installed with apt-get (so apt-get remove pimbolo takes it away).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh install
@@ -12,14 +13,22 @@ else
     as_root=(false)  # install-deps.sh has found nothing missing; say below what to run as root
 fi
 
-mkdir -p build/release
-log=build/release/install.log
+# dpkg-buildpackage writes the package beside the folder it builds: a copy of the sources in
+# build/package, so that the package lands in build/package and the checkout stays clean.
+package=build/package
+log=$PWD/$package/install.log
+rm -rf "$package"
+mkdir -p "$package/pimbolo"
+if git rev-parse --show-toplevel >/dev/null 2>&1; then
+    git ls-files -z | tar -c --null -T - -f - | tar -x -C "$package/pimbolo" -f -
+else
+    find . -path ./build -prune -o -path ./dist -prune -o -type f -print0 | tar -c --null -T - -f - | tar -x -C "$package/pimbolo" -f -
+fi
 echo "Building the game's Debian package (the first time takes about a minute)"
-rm -f build/release/pimbolo_*.deb
-/usr/bin/python3 -B scripts/build.py release --log "$log" -DBUILD_TESTING=OFF
-(cd build/release && cpack -G DEB) >>"$log" 2>&1 ||
-    { tail -n 60 "$log" >&2; echo "FAIL: cpack made no package; its log is $log" >&2; exit 1; }
-deb=$(realpath build/release/pimbolo_*.deb)
+# The tests are the test command's; a player's build leaves them out (nocheck).
+(cd "$package/pimbolo" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -b -us -uc -Pnocheck) >"$log" 2>&1 ||
+    { tail -n 60 "$log" >&2; echo "FAIL: dpkg-buildpackage made no package; its log is $log" >&2; exit 1; }
+deb=$(realpath "$package"/pimbolo_*_"$(dpkg --print-architecture)".deb)
 version=$(dpkg-deb -f "$deb" Version)
 echo "Built $deb"
 

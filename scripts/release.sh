@@ -1,26 +1,32 @@
 #!/usr/bin/env bash
-# release.sh [--out DIR] [--work DIR] [deb] [arm64] [armhf] [windows] [web]: builds the release
-# files from a clean copy of the sources and writes them into dist/ (or DIR), with their SHA256SUMS:
-#   pimbolo_VERSION_amd64.deb            the Debian package
-#   pimbolo_VERSION_arm64.deb            the same for 64-bit ARM, cross-built
-#   pimbolo_VERSION_armhf.deb            the same for 32-bit ARM, cross-built
+# release.sh [--out DIR] [--work DIR] [--chroot TARBALL] [deb] [arm64] [armhf] [windows] [web]:
+# builds the release files from a clean copy of the sources and writes them into dist/ (or DIR),
+# with their SHA256SUMS:
+#   pimbolo_VERSION.dsc, pimbolo_VERSION.tar.xz   the Debian source package (with deb, arm64 or armhf)
+#   pimbolo_VERSION_amd64.deb            the Debian package, built from it by sbuild in a clean chroot
+#   pimbolo_VERSION_arm64.deb            the same for 64-bit ARM, cross-built by sbuild --host=arm64
+#   pimbolo_VERSION_armhf.deb            the same for 32-bit ARM, cross-built by sbuild --host=armhf
 #   Pimbolo-VERSION-windows-x64.zip      Pimbolo.exe with a README and the licence, to run from any folder
 #   Pimbolo-VERSION-x64.msi              the Windows installer
 #   pimbolo-VERSION-web.zip              the site, to unpack into any folder of a static web host
 # With names, only those files. The same commit gives the same bytes, wherever and by whomever it is
 # built: the dates inside are the last commit's time (SOURCE_DATE_EPOCH, unless it is set already).
-# The copy and the build folders are in build/release-work (or --work DIR), logs included.
+# The copy and the build folders are in build/release-work (or --work DIR), logs included. sbuild
+# builds in its unshare mode in a Debian 12 chroot made from TARBALL (packaging/chroot.sh build
+# makes one), or in one that this script makes first into the work folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=$root/dist
 work=$root/build/release-work
+chroot=
 parts=()
-usage() { echo "usage: $0 [--out DIR] [--work DIR] [deb] [arm64] [armhf] [windows] [web]" >&2; exit 2; }
+usage() { echo "usage: $0 [--out DIR] [--work DIR] [--chroot TARBALL] [deb] [arm64] [armhf] [windows] [web]" >&2; exit 2; }
 while [ $# -gt 0 ]; do
     case "$1" in
         --out) [ $# -ge 2 ] || usage; out=$(realpath -m "$2"); shift ;;
         --work) [ $# -ge 2 ] || usage; work=$(realpath -m "$2"); shift ;;
+        --chroot) [ $# -ge 2 ] || usage; chroot=$(realpath "$2"); shift ;;
         deb | arm64 | armhf | windows | web) [[ " ${parts[*]} " == *" $1 "* ]] || parts+=("$1") ;;
         *) usage ;;
     esac
@@ -28,6 +34,10 @@ while [ $# -gt 0 ]; do
 done
 [ ${#parts[@]} -gt 0 ] || parts=(deb arm64 armhf windows web)
 wants() { [[ " ${parts[*]} " == *" $1 "* ]]; }
+debian_archs=()
+wants deb && debian_archs+=("$(dpkg --print-architecture)")
+wants arm64 && debian_archs+=(arm64)
+wants armhf && debian_archs+=(armhf)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 bash scripts/install-deps.sh release
@@ -64,11 +74,60 @@ build() {
     CMAKE_BUILD_PARALLEL_LEVEL=$cores /usr/bin/python3 -B "$src/scripts/build.py" "$preset" --source "$src" \
         --log "$work/$preset.log" -DBUILD_TESTING=OFF "$@"
 }
+# The Debian source package, from its own copy of the sources, and the chroot its binaries are
+# built in. dpkg-source packs the files in name order, owned by root and dated at most
+# SOURCE_DATE_EPOCH, so the same sources give the same bytes.
+if [ ${#debian_archs[@]} -gt 0 ]; then
+    bash "$root/scripts/install-deps.sh" chroots
+    deb_version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+    debian=$work/debian
+    mkdir -p "$debian/pimbolo-$deb_version"
+    list_sources | tar -c --null -T - -f - | tar -x -m -C "$debian/pimbolo-$deb_version" -f -
+    (cd "$debian" && dpkg-source -b "pimbolo-$deb_version") >"$work/dpkg-source.log" 2>&1 ||
+        { cat "$work/dpkg-source.log" >&2; fail "dpkg-source made no source package"; }
+    dsc=$debian/pimbolo_$deb_version.dsc
+    if [ -z "$chroot" ]; then
+        echo "== making the chroot that sbuild builds in (packaging/chroot.sh build; log in $work/chroot.log)"
+        chroot=$work/chroot/build.tar
+        bash "$root/packaging/chroot.sh" build "$chroot" >"$work/chroot.log" 2>&1 ||
+            { tail -n 40 "$work/chroot.log" >&2; fail "mmdebstrap made no chroot; its log is $work/chroot.log"; }
+    fi
+    # sbuild's own settings: where it unpacks each chroot. The chroot's root, a subordinate id of
+    # this user's, must reach that folder: run by a user, it is that user there, and the work folder
+    # will do; run by root, it is a user of no rights here, and the work folder does only where every
+    # folder above it lets anyone through (a checkout in /root does not). Otherwise a folder of its
+    # own in /tmp, removed at the end.
+    unpack=$work/sbuild-tmp
+    mkdir -p "$unpack"
+    others_reach() {
+        local folder=$1
+        while [ "$folder" != / ]; do
+            [[ $(stat -c %A "$folder") == *[xt] ]] || return 1
+            folder=$(dirname "$folder")
+        done
+    }
+    if [ "$(id -u)" -eq 0 ] && ! others_reach "$unpack"; then
+        unpack=$(mktemp -d /tmp/pimbolo-sbuild.XXXXXXXX)
+        chmod 755 "$unpack"
+        trap 'rm -rf "$unpack"' EXIT
+    fi
+    printf '$unshare_tmpdir_template = "%s/chroot.XXXXXXXXXX";\n1;\n' "$unpack" >"$work/sbuildrc"
+fi
+# sbuild ARCH: the binaries for ARCH from the source package, in a clean chroot unpacked from the
+# tarball; a cross build (--host) for another architecture. Its log is $work/sbuild-ARCH.log.
+sbuild_arch() {
+    local arch=$1 host=()
+    [ "$arch" = "$(dpkg --print-architecture)" ] || host=(--host="$arch")
+    mkdir -p "$debian/$arch"
+    SBUILD_CONFIG=$work/sbuildrc sbuild --chroot-mode=unshare --chroot="$chroot" \
+        --dist="$(dpkg-parsechangelog -l "$src/debian/changelog" -S Distribution)" "${host[@]}" \
+        --no-run-lintian --no-run-piuparts --no-run-autopkgtest --no-apt-upgrade --no-apt-distupgrade \
+        --nolog --build-dir="$debian/$arch" -j"$cores" "$dsc" >"$work/sbuild-$arch.log" 2>&1 ||
+        { tail -n 40 "$work/sbuild-$arch.log" >&2; echo "FAIL: sbuild made no $arch package; its log is $work/sbuild-$arch.log" >&2; return 1; }
+}
 # The builds are independent: they run side by side.
 pids=()
-wants deb && { build release & pids+=($!); }
-wants arm64 && { build arm64 & pids+=($!); }
-wants armhf && { build armhf & pids+=($!); }
+for arch in "${debian_archs[@]}"; do sbuild_arch "$arch" & pids+=($!); done
 wants windows && { build mingw --target all --target msi & pids+=($!); }
 wants web && { NODE_PATH=/usr/share/nodejs build web & pids+=($!); }
 echo "== building: ${parts[*]} (logs in $work)"
@@ -76,7 +135,8 @@ status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 [ "$status" -eq 0 ] || exit 1
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$src"/build/*/CMakeCache.txt | sort -u)
+# The version: the Windows and web builds' and the Debian package's, which must agree.
+version=$( (sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$src"/build/*/CMakeCache.txt 2>/dev/null; [ -z "${deb_version:-}" ] || echo "$deb_version") | sort -u)
 [ "$(wc -w <<<"$version")" -eq 1 ] || fail "the builds disagree on the version: $version"
 
 # A zip of FOLDER's TOP folder, the same bytes each time: members in byte order, each with the
@@ -93,15 +153,15 @@ make_zip() {
 
 rm -rf "$out"
 mkdir -p "$out"
-# Each Debian package from its build: this machine's, and the ARM ones, named by their architecture.
-for preset in release arm64 armhf; do
-    case $preset in release) wants deb ;; *) wants "$preset" ;; esac || continue
-    (cd "$src/build/$preset" && rm -f pimbolo_*.deb && cpack -G DEB) >"$work/cpack-$preset.log" 2>&1 ||
-        { tail -n 40 "$work/cpack-$preset.log" >&2; fail "cpack made no package; its log is $work/cpack-$preset.log"; }
-    debs=("$src/build/$preset"/pimbolo_"${version}"_*.deb)
-    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack should make one package in build/$preset: ${debs[*]}"
-    cp "${debs[0]}" "$out/"
-done
+# The source package, then each architecture's package as sbuild made it.
+if [ ${#debian_archs[@]} -gt 0 ]; then
+    cp "$dsc" "$debian/pimbolo_$version.tar.xz" "$out/"
+    for arch in "${debian_archs[@]}"; do
+        deb=$debian/$arch/pimbolo_${version}_$arch.deb
+        [ -f "$deb" ] || fail "sbuild made no $(basename "$deb"): $(ls "$debian/$arch" | tr '\n' ' ')"
+        cp "$deb" "$out/"
+    done
+fi
 if wants windows; then
     stage=$work/windows/Pimbolo-$version
     mkdir -p "$stage"

@@ -16,10 +16,9 @@ bash scripts/install-deps.sh readme || exit 1
 declare -A checks=(
     ["bash scripts/install-deps.sh test"]=install-deps
     ["cmake --workflow --preset release"]=workflow-release
-    ["cmake --preset release -DBUILD_TESTING=OFF && cmake --build --preset release"]=package-by-hand
-    ["(cd build/release && cpack -G DEB)"]=package-by-hand
+    ["dpkg-buildpackage -b -us -uc -Pnocheck"]=package-by-hand
     ['as_root=$([ "$(id -u)" -eq 0 ] || echo sudo)']=package-by-hand
-    ['$as_root apt-get install ./build/release/pimbolo_*.deb']=package-by-hand
+    ['$as_root apt-get install ../pimbolo_*.deb']=package-by-hand
     ["man 6 pimbolo"]=package-by-hand
     ["bash scripts/play.sh"]=play
     ["bash scripts/screenshot.sh shot.png"]=screenshot
@@ -43,6 +42,13 @@ declare -A not_run=(
     ["bash scripts/test-windows.sh"]="the test command's windows stage"
     ["bash scripts/test-web.sh"]="the test command's web stage"
     ["cmake --workflow --preset fuzz"]="the test command's linux stage builds the fuzz preset and runs its test"
+    ["bash packaging/chroot.sh build build/chroots/build.tar"]="the release stage makes this chroot once for its run"
+    ["bash packaging/chroot.sh base build/chroots/base.tar.gz"]="the release stage makes this chroot once for its run"
+    ["bash scripts/release.sh --chroot build/chroots/build.tar deb arm64 armhf"]="the release stage runs release.sh with its chroot, twice"
+    ["lintian --pedantic dist/pimbolo_*.dsc dist/pimbolo_*.deb"]="the release stage runs lintian on every file of the source package and the packages"
+    ["autopkgtest dist/pimbolo_*_amd64.deb dist/pimbolo_*.dsc -- unshare --release bookworm --tarball build/chroots/base.tar.gz"]="the release stage runs autopkgtest"
+    ["piuparts --basetgz build/chroots/base.tar.gz --distribution bookworm --keep-sources-list dist/pimbolo_*_amd64.deb"]="the release stage runs piuparts, with an upgrade too"
+    ["reprotest --vary=+all,-user_group dist/pimbolo_*.dsc -- null"]="the release stage runs reprotest"
 )
 # The order the checks run in: each build is made once and used by the checks after it.
 order=(install-deps workflow-release package-by-hand play screenshot bench web-by-hand play-web play-windows
@@ -195,23 +201,19 @@ check_workflow-asan() { check_workflow asan; }
 
 # The lines by hand, but for the install that would change this machine: the .deb is made, holds
 # the program, and its manual page reads as `man 6 pimbolo` would show it once installed.
+# dpkg-buildpackage writes it into the folder above the clone's.
 check_package-by-hand() {
-    if ! run 1200 package-build.log "cmake --preset release -DBUILD_TESTING=OFF && cmake --build --preset release"; then
+    rm -f "$clone"/../pimbolo_*
+    if ! run 1200 package-build.log "dpkg-buildpackage -b -us -uc -Pnocheck"; then
         show package-build.log
-        flunk "the release build failed"
+        flunk "dpkg-buildpackage failed"
         return
     fi
-    rm -f "$clone"/build/release/pimbolo_*.deb
-    if ! run 300 package-cpack.log "(cd build/release && cpack -G DEB)"; then
-        show package-cpack.log
-        flunk "cpack failed"
-        return
-    fi
-    local debs=("$clone"/build/release/pimbolo_*.deb)
-    [ -f "${debs[0]}" ] || { flunk "cpack made no build/release/pimbolo_*.deb"; return; }
+    local debs=("$clone"/../pimbolo_*_"$(dpkg --print-architecture)".deb)
+    [ -f "${debs[0]}" ] || { flunk "dpkg-buildpackage made no ../pimbolo_*.deb"; return; }
     dpkg-deb -c "${debs[0]}" | grep ' \./usr/games/pimbolo$' >/dev/null || { flunk "the .deb has no /usr/games/pimbolo"; return; }
     # The install line as the README gives it, but only simulated: apt-get says what it would do.
-    local install='as_root=$([ "$(id -u)" -eq 0 ] || echo sudo); $as_root apt-get install --simulate ./build/release/pimbolo_*.deb'
+    local install='as_root=$([ "$(id -u)" -eq 0 ] || echo sudo); $as_root apt-get install --simulate ../pimbolo_*.deb'
     if ! run 300 package-install.log "$install"; then
         show package-install.log
         flunk "apt-get cannot install the package the README's lines make"

@@ -5,8 +5,11 @@
 # byte for byte (diffoscope says what differs). Then it uses each file as a player or a site owner
 # would: the packages' checks (the ARM programs under the emulator), the Windows zip and installer
 # under Wine (with an upgrade to a version built one higher), the site from a plain static server in
-# Chromium. Ends with "N passed, N failed". Builds and logs stay in build/release-check; Wine's
-# prefix, the browser's profile and the unpacked files go in a scratch folder, removed at the end.
+# Chromium. The Debian packages are built by sbuild in clean chroots, made once for the run by
+# mmdebstrap, and checked with Debian's own tools: lintian --pedantic, autopkgtest, piuparts (an
+# install, a purge and an upgrade to the version one higher) and reprotest. Ends with
+# "N passed, N failed". Builds and logs stay in build/release-check; the chroots, Wine's prefix, the
+# browser's profile and the unpacked files go in a scratch folder, removed at the end.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -56,13 +59,21 @@ mkdir -p "$check"
 sources() { git ls-files -z | tar -c --null -T - -f -; }
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
 
+echo "== the clean chroots, made once for the run: sbuild's, with the build dependencies, and a bare one"
+chroots=$work/chroots
+(bash packaging/chroot.sh build "$chroots/build.tar" >"$check/chroot-build.log" 2>&1) &
+chroot_build=$!
+(bash packaging/chroot.sh base "$chroots/base.tar.gz" >"$check/chroot-base.log" 2>&1) &
+chroot_base=$!
+
 echo "== three release builds: this tree; a copy built differently; a copy one version higher"
-# The first build: from this tree, as this user, now.
-(TZ=UTC LC_ALL=C.UTF-8 bash scripts/release.sh --out "$check/a/dist" --work "$check/a/work" >"$check/a.log" 2>&1) &
-build_a=$!
+# The second build's Windows and web files first (below), while the chroot is made.
 
 # The second: a copy in a folder with a space and Japanese letters in its name, a day later, in
-# UTC+14, in Japanese, with umask 077 and, run as root, as the unprivileged user nobody.
+# UTC+14, in Japanese, with umask 077 and, run as root, as the unprivileged user nobody. Its Debian
+# packages are built apart (below), as this user, in the same time zone, locale and umask: sbuild's
+# unshare mode needs the subordinate ids that nobody has none of, and builds in a chroot of its own
+# as a user of its own whoever runs it (reprotest varies the user and the time).
 b=$check/b
 copy="$b/リリース の 写し"
 mkdir -p "$copy" "$b/home" "$b/tmp" "$b/locale"
@@ -98,7 +109,7 @@ fi
 ("${on_tmpfs[@]}" "${as_other[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$b/home" TMPDIR="$b/tmp" \
     LOCPATH="$b/locale" LC_ALL=$locale TZ=Pacific/Kiritimati SOURCE_DATE_EPOCH="$epoch" \
     FAKETIME_DONT_FAKE_MONOTONIC=1 \
-    bash -c 'umask 077; cd "$1" && exec faketime -f +1d bash scripts/release.sh --out "$2/dist" --work "$2/fs/work"' \
+    bash -c 'umask 077; cd "$1" && exec faketime -f +1d bash scripts/release.sh windows web --out "$2/dist-other" --work "$2/fs/work"' \
     _ "$copy" "$b" >"$check/b.log" 2>&1) &
 build_b=$!
 
@@ -116,14 +127,31 @@ probe=$?
 {
     printf 'pimbolo (%s) unstable; urgency=medium\n\n  * A version to test upgrades with.\n\n' "$next_version"
     printf ' -- %s  %s\n\n' "The Pimbolo developers <pimbolo@users.noreply.invalid>" "$(date -u -R -d "@$epoch")"
-    cat "$next/packaging/changelog"
-} >"$next/packaging/changelog.new"
-mv "$next/packaging/changelog.new" "$next/packaging/changelog"
-(SOURCE_DATE_EPOCH=$epoch bash "$next/scripts/release.sh" windows --out "$check/next/dist" --work "$check/next/work" \
-    >"$check/next.log" 2>&1) &
+    cat "$next/debian/changelog"
+} >"$next/debian/changelog.new"
+mv "$next/debian/changelog.new" "$next/debian/changelog"
+
+# The builds that need sbuild's chroot, once it is there, all dated as the second: this tree's (all
+# of its files), the second copy's packages, and the higher version's installer and amd64 package
+# (the upgrades' new version).
+wait "$chroot_build" || { tail -n 30 "$check/chroot-build.log" >&2; bad "mmdebstrap made no build chroot; see $check/chroot-build.log"; finish; }
+ok "mmdebstrap made sbuild's chroot, $(du -m "$chroots/build.tar" | cut -f 1) MB"
+(TZ=UTC LC_ALL=C.UTF-8 SOURCE_DATE_EPOCH=$epoch bash scripts/release.sh --chroot "$chroots/build.tar" \
+    --out "$check/a/dist" --work "$check/a/work" >"$check/a.log" 2>&1) &
+build_a=$!
+# Its Debian builds' own folders lie outside its folder, which goes back to this user while they run.
+b_debian=$check/b-debian
+mkdir -p "$b_debian"  # with this script's umask: sbuild's chroots, unpacked inside, must be reached
+(env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$b_debian/home" TMPDIR="$b_debian/tmp" LOCPATH="$b/locale" LC_ALL=$locale \
+    TZ=Pacific/Kiritimati SOURCE_DATE_EPOCH="$epoch" \
+    bash -c 'umask 077; mkdir -p "$HOME" "$TMPDIR"; cd "$1" && exec bash scripts/release.sh deb arm64 armhf --chroot "$2" --out "$3/dist" --work "$3/work"' \
+    _ "$copy" "$chroots/build.tar" "$b_debian" >"$check/b-debian.log" 2>&1) &
+build_b_debian=$!
+(SOURCE_DATE_EPOCH=$epoch bash "$next/scripts/release.sh" windows deb --chroot "$chroots/build.tar" --out "$check/next/dist" \
+    --work "$check/next/work" >"$check/next.log" 2>&1) &
 build_next=$!
 
-if [ "$probe" -ne 0 ] && grep -q 'packaging/changelog starts with' "$check/next-probe.log"; then
+if [ "$probe" -ne 0 ] && grep -q 'debian/changelog starts with' "$check/next-probe.log"; then
     ok "configure refuses version $next_version while the changelog starts with $version"
 else
     bad "configure took version $next_version with no changelog entry for it; see $check/next-probe.log"
@@ -137,8 +165,15 @@ check "release.sh in this tree ($check/a.log)" built "$build_a" "$check/a.log" |
 b_built=0
 built "$build_b" "$check/b.log" || b_built=$?
 [ ${#as_other[@]} -eq 0 ] || chown -R "$(id -u):$(id -g)" "$b"  # this user's again, to look at or remove
-check "release.sh as $user, a day later, in UTC+14, $locale and umask 077, $b_folders ($check/b.log)" test "$b_built" -eq 0 || finish
-check "release.sh of version $next_version, the installer only ($check/next.log)" built "$build_next" "$check/next.log" || finish
+check "release.sh windows web as $user, a day later, in UTC+14, $locale and umask 077, $b_folders ($check/b.log)" test "$b_built" -eq 0 || finish
+check "release.sh deb arm64 armhf of that copy, in UTC+14, $locale and umask 077 ($check/b-debian.log)" \
+    built "$build_b_debian" "$check/b-debian.log" || finish
+check "release.sh of version $next_version, its installer and amd64 package ($check/next.log)" built "$build_next" "$check/next.log" || finish
+# The second build's files together, with their sums as release.sh writes them.
+mkdir -p "$b/dist"
+cp "$b"/dist-other/* "$b_debian"/dist/* "$b/dist/"
+(cd "$b/dist" && rm SHA256SUMS && find . -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | xargs sha256sum >"$b/SHA256SUMS" &&
+    mv "$b/SHA256SUMS" .)
 dist=$check/a/dist
 echo "   dist/: $(cd "$dist" && stat -c '%n %s' * | tr '\n' ' ')"
 
@@ -158,11 +193,11 @@ for file in "$dist"/*; do
 done
 [ "$same" = no ] || ok "the two builds gave the same $(ls "$dist" | wc -l) files"
 check "sha256sum -c SHA256SUMS" bash -c 'cd "$1" && sha256sum --quiet -c SHA256SUMS' _ "$dist"
-files="Pimbolo-$version-windows-x64.zip Pimbolo-$version-x64.msi pimbolo-$version-web.zip pimbolo_${version}_amd64.deb"
-files+=" pimbolo_${version}_arm64.deb pimbolo_${version}_armhf.deb"
-check "dist/ holds the six files of version $version and SHA256SUMS" \
+files="Pimbolo-$version-windows-x64.zip Pimbolo-$version-x64.msi pimbolo-$version-web.zip pimbolo_$version.dsc"
+files+=" pimbolo_$version.tar.xz pimbolo_${version}_amd64.deb pimbolo_${version}_arm64.deb pimbolo_${version}_armhf.deb"
+check "dist/ holds the eight files of version $version and SHA256SUMS" \
     test "$(cd "$dist" && LC_ALL=C ls | tr '\n' ' ')" = "$(tr ' ' '\n' <<<"$files SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')"
-check "SHA256SUMS lists the six files" test "$(awk '{print $2}' "$dist/SHA256SUMS" | tr '\n' ' ')" = "$files "
+check "SHA256SUMS lists the eight files" test "$(awk '{print $2}' "$dist/SHA256SUMS" | tr '\n' ' ')" = "$files "
 # A zip's members in byte order of their names, as release.sh writes them: an order that a folder's
 # listing gave would make the same files give other bytes elsewhere.
 members_sorted() { diff <(unzip -Z1 "$1") <(unzip -Z1 "$1" | LC_ALL=C sort) >/dev/null; }
@@ -174,22 +209,19 @@ echo "== the licence"
 norm() { tr -d '\r' | tr -s ' \n' '  ' | sed 's/^ //; s/ $//'; }
 mit_text() { sed -n '/^Permission is hereby granted/,$p' "$1" | norm; }
 debian_mit_text() { sed -n '/^License: MIT$/,$p' "$1" | sed '1d; /^License:/d; s/^ //; s/^\.$//' | sed -n '/^Permission/,$p' | norm; }
-check "LICENSE carries the MIT text of packaging/copyright" \
-    test "$(mit_text LICENSE)" = "$(debian_mit_text packaging/copyright)"
+check "LICENSE carries the MIT text of debian/copyright" \
+    test "$(mit_text LICENSE)" = "$(debian_mit_text debian/copyright)"
 
-# Each Debian package, this machine's and the ARM ones: check-package.sh packs its release build
-# again; with the same date and umask it must give the released file, so the checks are the
-# released file's (the ARM programs run under the emulator).
-for build in release:amd64 arm64:arm64 armhf:armhf; do
-    preset=${build%:*} arch=${build#*:}
+# Each Debian package, this machine's and the ARM ones, as sbuild made it: the package's checks
+# (the ARM programs under the emulator), with the window's caption from the first build's facts.
+facts=$check/a/work/src/build/mingw/facts.json
+for arch in amd64 arm64 armhf; do
     echo "== the $arch package: the package's checks, on the released file"
     deb=$dist/pimbolo_${version}_$arch.deb
-    release_build=$check/a/work/src/build/$preset
     log=$check/check-package-$arch.log
-    if (umask 022 && SOURCE_DATE_EPOCH=$epoch TZ=UTC bash scripts/check-package.sh "$release_build") >"$log" 2>&1; then
+    if bash scripts/check-package.sh --deb "$deb" "$facts" >"$log" 2>&1; then
         sed 's/^/   /' "$log" | grep '   ok:'
         ok "the $arch package's checks pass"
-        check "the checked package is the released file" cmp -s "$release_build/pimbolo_${version}_$arch.deb" "$deb"
     else
         tail -n 30 "$log" >&2
         bad "the $arch package's checks fail; see $log"
@@ -201,11 +233,94 @@ for build in release:amd64 arm64:arm64 armhf:armhf; do
         bash -c 'zcat "$1" | head -n 1 | grep -q "^pimbolo ($2) "' _ "$work/deb-$arch/usr/share/doc/pimbolo/changelog.gz" "$version"
 done
 
+# Debian's own tools, each in the background while the Windows files and the site are tried below;
+# their verdicts are read at the end. Each tool's output goes to a log in build/release-check, and its
+# last lines are shown.
+echo "== Debian's own checks of the source package and the binaries: lintian, autopkgtest, piuparts, reprotest"
+changes=("$check"/a/work/debian/*/pimbolo_"${version}"_*.changes)
+# lintian: no error or warning, and no info or pedantic tag left but those that debian/'s overrides
+# keep, each with its reason.
+lintian_ok() {
+    TMPDIR=$work lintian --pedantic --display-info --fail-on error,warning,info,pedantic --tag-display-limit 0 \
+        "$dist/pimbolo_$version.dsc" "${changes[@]}" "$dist"/pimbolo_*.deb >"$check/lintian.log" 2>&1
+    local status=$?
+    grep -v 'running with root privileges' "$check/lintian.log" | sed 's/^/   lintian: /'
+    return "$status"
+}
+check "lintian --pedantic on the .dsc, the three .changes and the three .deb files: no tag" lintian_ok
+wait "$chroot_base" || { tail -n 30 "$check/chroot-base.log" >&2; bad "mmdebstrap made no bare chroot; see $check/chroot-base.log"; }
+# autopkgtest: the package's own tests (debian/tests) on the released amd64 package, in a clean
+# testbed unpacked from the bare chroot (its package lists fetched first: the chroot keeps none),
+# with the tests' dependencies installed there by apt.
+(autopkgtest --apt-upgrade --output-dir "$check/autopkgtest" "$dist/pimbolo_${version}_amd64.deb" "$dist/pimbolo_$version.dsc" \
+    -- unshare --release bookworm --tarball "$chroots/base.tar.gz" >"$check/autopkgtest.log" 2>&1) &
+autopkgtest_pid=$!
+pids+=("$autopkgtest_pid")  # ended with the scratch folder, should the run stop early
+# piuparts, in a bare chroot of its own each time: this version installed and purged, and the
+# version one higher installed and purged and installed over this one, from a repository of this
+# release's package. It needs root, as chroot does.
+piuparts_pids=()
+if [ "$(id -u)" -eq 0 ]; then
+    old=$work/previous-release
+    mkdir -p "$old" "$work/piuparts"
+    cp "$dist/pimbolo_${version}_amd64.deb" "$old/"
+    (cd "$old" && dpkg-scanpackages . /dev/null >Packages 2>/dev/null)
+    # Its chroots' apt reads Debian 12 from this machine's mirror, and the upgrade's run also the
+    # previous release's repository: piuparts writes both into their sources.list.
+    mirror=$(apt-get indextargets --format '$(ORIGIN)|$(RELEASE)|$(REPO_URI)' 'Identifier: Packages' |
+        awk -F '|' '$1 == "Debian" && $2 == "bookworm" {print $3; exit}')
+    piuparts=(piuparts --tmpdir "$work/piuparts" --basetgz "$chroots/base.tar.gz" --distribution bookworm
+              --mirror "$mirror main")
+    ("${piuparts[@]}" "$dist/pimbolo_${version}_amd64.deb" >"$check/piuparts.log" 2>&1) &
+    piuparts_pids+=($!)
+    pids+=($!)
+    ("${piuparts[@]}" --bindmount "$old" --extra-repo "deb [trusted=yes] file://$old ./" \
+        "$check/next/dist/pimbolo_${next_version}_amd64.deb" >"$check/piuparts-upgrade.log" 2>&1) &
+    piuparts_pids+=($!)
+    pids+=($!)
+else
+    echo "note: piuparts needs root (it installs into a chroot with chroot(2)): not run"
+fi
+# reprotest: the source package built twice on this machine, the second time with every variation
+# that reprotest can make here (build path, time, time zone, locale, umask, file order, number of
+# CPUs, domain and host name, kernel, ASLR, home, environment, exec path), and the packages compared.
+# Not the user: reprotest 0.7.23 switches users through `sudo -h localhost`, which Debian 12's sudo
+# refuses. The tests run in every other build; here they would only cost time (nocheck).
+reprotest_cpus=$(($(nproc) / 2))
+[ "$reprotest_cpus" -ge 1 ] || reprotest_cpus=1
+(cd "$work" && DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck reprotest --min-cpus="$reprotest_cpus" \
+    --store-dir="$check/reprotest" --vary=+all,-user_group "$dist/pimbolo_$version.dsc" -- null \
+    >"$check/reprotest.log" 2>&1) &
+reprotest_pid=$!
+pids+=("$reprotest_pid")
+# Reads the verdict of a tool run in the background, showing its log's last lines.
+tool_passed() {
+    local pid=$1 log=$2 lines=$3 status=0
+    wait "$pid" || status=$?
+    grep -v 'running with root privileges' "$log" | tail -n "$lines" | sed 's/^/   /'
+    return "$status"
+}
+debian_verdicts() {
+    check "autopkgtest: smoke and core-tests pass in a clean testbed ($check/autopkgtest.log)" \
+        tool_passed "$autopkgtest_pid" "$check/autopkgtest.log" 6
+    if [ ${#piuparts_pids[@]} -gt 0 ]; then
+        check "piuparts: version $version installs and purges, leaving nothing behind ($check/piuparts.log)" \
+            tool_passed "${piuparts_pids[0]}" "$check/piuparts.log" 3
+        # piuparts passes a run whose upgrade it could not try (its old version unknown to apt): the
+        # upgrade's own verdict must be there.
+        upgraded() { tool_passed "$@" && grep -q 'PASS: Installation, upgrade and purging tests' "$2"; }
+        check "piuparts: version $next_version installs, purges and upgrades from $version ($check/piuparts-upgrade.log)" \
+            upgraded "${piuparts_pids[1]}" "$check/piuparts-upgrade.log" 4
+    fi
+    check "reprotest: the same packages with every variation ($check/reprotest.log)" \
+        tool_passed "$reprotest_pid" "$check/reprotest.log" 4
+}
+
 echo "== the Windows zip, unpacked into a folder with a space and Japanese letters in its name"
 start_screen 1024x768
 bash scripts/wine-prefix.sh >"$check/wine-prefix.log" 2>&1 || { cat "$check/wine-prefix.log" >&2; bad "no Wine prefix"; finish; }
-# The window's title, as the first release build's facts give it.
-caption=$(/usr/bin/python3 -B scripts/caption.py "$check/a/work/src/build/release/facts.json")
+# The window's title, as the first release build's facts give it ($facts, above).
+caption=$(/usr/bin/python3 -B scripts/caption.py "$facts")
 # Wine names Unix files in the locale's charset, so the folder's Japanese letters reach it only
 # through a UTF-8 locale, whatever the caller's (on Windows itself names are UTF-16 in any locale).
 export LC_ALL=C.UTF-8
@@ -400,4 +515,5 @@ kill "$server_pid" 2>/dev/null
 wait "$server_pid" 2>/dev/null
 server_pid=
 
+debian_verdicts
 finish

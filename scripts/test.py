@@ -23,7 +23,8 @@ STAGES = {
     "windows": "the Windows program, cross-built and run under Wine, with no locale set",
     "web": "the page: the rules as WebAssembly, then the page in Chromium and Firefox",
     "compare": "the three front ends side by side: the same five states compared region by region",
-    "release": "the release files, built twice to the same bytes, and each of them installed and played",
+    "release": "the release files, built twice to the same bytes (the Debian packages by sbuild in clean chroots), "
+               "checked by lintian, autopkgtest, piuparts and reprotest, and each of them installed and played",
     "readme": "the README's own commands, run in a clone of this commit",
     "arm": "the game for arm64 and armhf, cross-built, its tests under emulation, and its packages",
 }
