@@ -17,7 +17,8 @@ function(pimbolo_see_through_pictures out dir)
             COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
             COMMAND ${PIMBOLO_PYTHON3} ${PROJECT_SOURCE_DIR}/tools/pictures.py bmp ${_source} ${dir}/${_picture} transparent
             DEPENDS ${_source} ${PROJECT_SOURCE_DIR}/tools/pictures.py
-            COMMENT "Making ${_picture} see-through")
+            COMMENT "Making ${_picture} see-through"
+            VERBATIM)
         list(APPEND _made ${dir}/${_picture})
     endforeach()
     set(${out} ${_made} PARENT_SCOPE)
