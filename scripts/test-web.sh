@@ -34,7 +34,14 @@ rm -f "$report"
 # of its error; the log has the rest.
 if ! ctest --preset web -L browser >build/web/browser-ctest.log 2>&1; then
     status=1
-    [ -s "$report" ] || { echo "FAIL: the page's tests did not run; ctest's output:" >&2; tail -n 40 build/web/browser-ctest.log >&2; }
+    if [ ! -s "$report" ]; then
+        echo "FAIL: the page's tests did not finish; ctest's output:" >&2
+        tail -n 40 build/web/browser-ctest.log >&2
+        # Where they stopped: the last test that ended, and any that failed before.
+        echo "the end of $readable_log:" >&2
+        tail -n 40 "$readable_log" >&2 || true
+        grep -n '^ *not ok' "$readable_log" >&2 || true
+    fi
 fi
 /usr/bin/python3 -B scripts/junit.py --what "the page's tests (see $readable_log)" "$report" || status=1
 exit "$status"

@@ -5,6 +5,7 @@ import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
+import {after as nodeAfter, before as nodeBefore, it as nodeIt} from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -12,23 +13,64 @@ export const root = path.resolve(here, '../..');
 export const site = process.env.PIMBOLO_SITE || path.join(root, 'build/web/site');
 
 // Starts the page's server on a free port; resolves to {url, stop}. env adds to the server's
-// environment (PIMBOLO_SERVE_CACHE_CONTROL: a host's own caching).
+// environment (PIMBOLO_SERVE_CACHE_CONTROL: a host's own caching). A server that ends, or says
+// nothing for 30 s, before it names its address fails the start. Every server started here is
+// ended by stopServers() at the end of the run, whatever test left it running.
+const running = new Set();
 export function serve(dir = site, env = {}) {
     return new Promise((resolve, reject) => {
         const server = spawn('python3', [path.join(root, 'web/serve.py'), dir, '0'],
             {stdio: ['ignore', 'pipe', 'inherit'], env: {...process.env, ...env}});
-        server.once('error', reject);
-        server.stdout.once('data', (data) => {
-            resolve({
-                url: String(data).trim(),
-                stop: () => new Promise((done) => {
-                    if (server.exitCode !== null || server.signalCode !== null) return done();
-                    server.once('exit', done);
-                    server.kill();
-                }),
-            });
+        const stop = () => new Promise((done) => {
+            if (server.exitCode !== null || server.signalCode !== null) return done();
+            server.once('exit', done);
+            server.kill();
+            setTimeout(() => server.kill('SIGKILL'), 5000).unref();
+        });
+        running.add(stop);
+        server.once('exit', () => running.delete(stop));
+        let said = '';
+        const failed = (why) => { clearTimeout(deadline); stop().then(() => reject(new Error(`the page's server ${why}`))); };
+        const deadline = setTimeout(() => failed('named no address within 30 s'), 30000);
+        server.once('error', (error) => failed(`did not start: ${error.message}`));
+        server.once('exit', (code, signal) => failed(`ended before it named its address (${signal ?? code})`));
+        server.stdout.on('data', function named(data) {
+            said += data;
+            if (!said.includes('\n')) return;
+            clearTimeout(deadline);
+            server.stdout.off('data', named);
+            server.removeAllListeners('exit');
+            server.once('exit', () => running.delete(stop));
+            server.stdout.resume();
+            resolve({url: said.trim(), stop});
         });
     });
+}
+export async function stopServers() {
+    await Promise.all([...running].map((stop) => stop()));
+}
+
+// The tests' own deadlines, so that a wait that never ends fails its test by name and the run goes
+// on: each test, and each hook that starts or ends a browser or a server. A busy machine may take
+// several times the usual time, which is well under a minute for the longest test.
+export const testTimeout = 300000;
+export const hookTimeout = 120000;
+export function it(name, options, body) {
+    if (typeof options === 'function') [options, body] = [{}, options];
+    return nodeIt(name, {timeout: testTimeout, ...options}, body);
+}
+export const before = (body) => nodeBefore(body, {timeout: hookTimeout});
+export const after = (body) => nodeAfter(body, {timeout: hookTimeout});
+
+// The end of the run: every browser and server closed. Then nothing of the tests is left to keep
+// node running; whatever still does is named, and the run fails rather than waits for ever.
+export async function endOfRun() {
+    await stopServers();
+    await closeBrowsers();
+    setTimeout(() => {
+        console.error('the page\'s tests ended, but these were still open:', process.getActiveResourcesInfo().join(', '));
+        process.exit(1);
+    }, 30000).unref();
 }
 
 // The plain server that the tests share: the run's own (its address in $PIMBOLO_SERVER/url, where

@@ -8,8 +8,8 @@ import http from 'node:http';
 import {gunzipSync} from 'node:zlib';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
-import {after, before, describe, it} from 'node:test';
-import {browserFor, facts, generated, openGame, root, serve, site, stage, watchingTheTicks} from './harness.mjs';
+import {describe} from 'node:test';
+import {after, before, browserFor, facts, generated, it, openGame, root, serve, site, stage, watchingTheTicks} from './harness.mjs';
 import {host} from './host.mjs';
 
 const codePoints = (text) => [...text].map((c) => 'U+' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0'));

@@ -3,9 +3,9 @@ import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import {readFileSync} from 'node:fs';
 import path from 'node:path';
-import {after, before, describe, it} from 'node:test';
+import {describe} from 'node:test';
 import {pixelOf, readKeys, readPointer, states} from '../cases/cases.mjs';
-import {browserFor, closeBrowsers, facts, generated, openGame, root, serve, sharedServer, watchingTheTicks} from './harness.mjs';
+import {after, before, browserFor, endOfRun, facts, generated, it, openGame, root, serve, sharedServer, watchingTheTicks} from './harness.mjs';
 import {leftButton, mousePointer} from './constants.mjs';
 import './hosting.mjs';  // the page on a host: deploys, headers, failures to start
 import './view.mjs';  // the window as the view changes after load
@@ -18,7 +18,7 @@ const boxTitle = facts.title.first + facts.title.rest.toLowerCase();
 
 let server;
 before(async () => { server = await sharedServer(); });
-after(async () => { await server.stop(); await closeBrowsers(); });
+after(async () => { await server.stop(); await endOfRun(); });
 
 // Where a part is now, relative to the window, in CSS pixels.
 function rectOf(page, id) {

@@ -1,8 +1,8 @@
 // view.mjs: the window in views that change after the page is up (a resize, a zoom, a phone turned)
 // and in a view of exactly its own size. Its suites run in page.test.mjs's browsers.
 import assert from 'node:assert/strict';
-import {after, before, describe, it} from 'node:test';
-import {browserFor, facts, openGame, serve, viewShown} from './harness.mjs';
+import {describe} from 'node:test';
+import {after, before, browserFor, facts, it, openGame, serve, viewShown} from './harness.mjs';
 
 // Where the window is and whether the page scrolls, in CSS pixels.
 const placed = (page, id) => page.evaluate((id) => {
