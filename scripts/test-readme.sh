@@ -68,7 +68,11 @@ export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} CTEST_
 logs=$root/build/readme
 rm -rf "$logs"
 mkdir -p "$logs"
-clone=$work/clone
+# The clone is where a new user might keep it: in a folder whose name has a space, Japanese
+# characters and a quote, reached through a symbolic link.
+mkdir "$work/My Games ゲーム's"
+ln -s "My Games ゲーム's" "$work/via a link"
+clone="$work/via a link/pimbolo"
 git clone --quiet "$root" "$clone" || { echo "FAIL: could not clone $root"; exit 1; }
 echo "in a clone of $(git -C "$clone" log -1 --format='%h %s' | cut -c1-80)"
 
