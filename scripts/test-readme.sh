@@ -135,23 +135,25 @@ ended() {
     wait "$BG" || STATUS=$?
 }
 
-# layout NAME: a value of the game's layout table, read from the clone's source: "caption" for the
-# window's caption, or a part's place "LEFT TOP WIDTH HEIGHT" (End, Floor, Ball1 to Ball9).
+# layout NAME: a value of the game's layout table, as the clone's first build wrote it in its facts
+# (facts.json): "caption" for the window's caption, or a part's place "LEFT TOP WIDTH HEIGHT" (End,
+# Floor, Ball1 to Ball9).
 layout() {
-    /usr/bin/python3 - "$clone/layout/include/pimbolo/form1_layout.h" "$1" <<'EOF'
-import re, sys
-src = open(sys.argv[1], encoding='utf-8').read()
-want = sys.argv[2]
+    /usr/bin/python3 - "$clone/build" "$1" <<'EOF'
+import json, os, sys
+builds, want = sys.argv[1], sys.argv[2]
+made = [os.path.join(builds, b, 'facts.json') for b in ('release', 'asan', 'mingw', 'web')]
+made = [f for f in made if os.path.exists(f)]
+if not made:
+    sys.exit('no build of the clone has written its facts.json yet')
+with open(made[0], encoding='utf-8') as f:
+    facts = json.load(f)
 if want == 'caption':
-    caption = re.search(r'kForm1\{\s*"\w+",\s*"([^"]*)"', src).group(1)
-    print(re.sub(r'\\u([0-9a-fA-F]{4})', lambda m: chr(int(m.group(1), 16)), caption))
-elif want.startswith('Ball'):
-    top, width, height = re.search(r'\{left, (\d+), (\d+), (\d+)\}', src).groups()
-    left = re.search(r'detail::ball\("\w+", %s, (\d+),' % want[4:], src).group(1)
-    print(left, top, width, height)
-else:
-    role = {'End': 'EndButton', 'Floor': 'FloorBar'}[want]
-    print(*re.search(r'Role::%s,.*?\{(\d+), (\d+), (\d+), (\d+)\}' % role, src).groups())
+    sys.stdout.buffer.write(facts['caption'].encode('utf-8') + b'\n')
+    sys.exit()
+role, ball = ('Ball', int(want[4:])) if want.startswith('Ball') else ({'End': 'EndButton', 'Floor': 'FloorBar'}[want], 0)
+part = next(p for p in facts['parts'] if p['role'] == role and p['ball'] == ball)
+print(part['left'], part['top'], part['width'], part['height'])
 EOF
 }
 
