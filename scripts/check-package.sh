@@ -47,11 +47,27 @@ appstreamcli validate --no-net "$stage"/usr/share/metainfo/*.metainfo.xml >"$wor
     { cat "$work/appstream.log" >&2; fail "the metainfo does not validate"; }
 echo "ok: desktop entry and metainfo validate"
 
-# Larger icons are the 32x32 icon with each pixel repeated: no smoothing.
+# Larger icons are the 32x32 icon with each pixel repeated: no smoothing. Read with Pillow, each
+# pixel against the icon's pixel it repeats (clear pixels alike whatever their colour).
 for size in 32 64 128 256; do
     png=$(echo "$stage"/usr/share/icons/hicolor/${size}x${size}/apps/*.png)
-    convert pictures/pimbolo.ico -scale $((size * 100 / 32))% "PNG32:$work/expected.png"
-    diff=$(compare -metric AE "PNG32:$png" "$work/expected.png" null: 2>&1 || true)
+    diff=$(/usr/bin/python3 - pictures/pimbolo.ico "$png" "$size" <<'EOF'
+import sys
+from PIL import Image
+icon_file, png_file, size = sys.argv[1], sys.argv[2], int(sys.argv[3])
+with Image.open(icon_file) as stored:
+    icon = stored.convert('RGBA')
+with Image.open(png_file) as shown:
+    png = shown.convert('RGBA')
+if png.size != (size, size):
+    print('its size %dx%d' % png.size)
+    sys.exit()
+scale = size // icon.width
+same = lambda a, b: a == b or (a[3] == 0 and b[3] == 0)
+print(sum(not same(png.getpixel((x, y)), icon.getpixel((x // scale, y // scale)))
+          for y in range(size) for x in range(size)))
+EOF
+    )
     [ "$diff" = 0 ] || fail "the ${size}x${size} icon differs in $diff pixels"
 done
 echo "ok: icons at 32, 64, 128 and 256 pixels are crisp"
