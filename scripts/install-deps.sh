@@ -22,7 +22,8 @@
 set -euo pipefail
 
 play=(cmake g++ make qt6-base-dev qt6-wayland python3 python3-pil fonts-ipafont-gothic)
-package=(dpkg-dev debhelper file)
+# dpkg-buildpackage refuses to build where build-essential is not installed, whatever else is.
+package=(build-essential dpkg-dev debhelper file)
 screen=(xvfb xauth xdotool openbox imagemagick x11-utils)
 checks=(googletest libgtest-dev desktop-file-utils appstream lintian)
 # The fuzzer of the game's events: clang with libFuzzer and the sanitizers' runtime.

@@ -185,7 +185,6 @@ def main(names):
     home = os.environ.get("HOME") or os.path.expanduser("~")
     scratch = tempfile.mkdtemp()
     try:
-        before = snapshot(home, scratch)
         env = dict(os.environ)
         # The X socket folder: made by Xvfb where there is none (and by x11-common's install); the
         # stages inherit what was there, and an empty one that was not goes again before the check.
@@ -196,6 +195,12 @@ def main(names):
         run_stage("the Debian packages these stages need", stage_packages, env)
         if not results[-1][0]:
             return summary()
+        # The check starts once the packages are in: what their own installs make is the system's
+        # (systemd's, for one, makes /root/.ssh on its first install), not the tests'. But for the
+        # X socket folder, which goes again at the end where it was not there before the install.
+        before = snapshot(home, scratch)
+        if x11_dir_mine and env["PIMBOLO_X11_DIR_WAS_THERE"] == "no":
+            before = {line for line in before if not line.startswith(os.fsencode(X11_DIR) + b"\t")}
         # Set only now: a failed apt-get keeps its log in /tmp for the user to read.
         env = stage_env(env, scratch)
         # The builds this process makes itself see the same folders as the stages' scripts.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -149,8 +150,10 @@ inline std::string trim(const std::string& s) {
 }
 
 // Each line that holds more than a comment, with its number.
+// PATH is UTF-8 whatever the system's code page, as a checkout's folder may have Japanese in its
+// name: opened by its UTF-16 name on Windows.
 inline std::vector<std::pair<int, std::string>> rowsOf(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())));
     if (!in) throw std::runtime_error(path + ": cannot be read");
     std::vector<std::pair<int, std::string>> rows;
     std::string line;
