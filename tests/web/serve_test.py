@@ -185,7 +185,9 @@ class SlowHead(ServerCase):
             connection.sendall(self.request(b'/game.js').replace(b'close', b'keep-alive'))
             got = b''
             while not got.endswith(b'old'):
-                got += connection.recv(65536)
+                piece = connection.recv(65536)
+                self.assertTrue(piece, 'the server closed the connection before its answer ended: %r' % got)
+                got += piece
             self.assertTrue(got.startswith(b'HTTP/1.1 200 '), got)
             self.assertEqual(select.select([connection], [], [], 2 * self.DEADLINE)[0], [],
                              'the server closed a kept-open connection before its idle timeout')
