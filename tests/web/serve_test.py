@@ -199,12 +199,15 @@ class SlowHead(ServerCase):
             reader.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 65536)
             reader.settimeout(BOUND)
             reader.connect(('127.0.0.1', self.port))
-            reader.sendall(self.request(b'/large.bin'))
+            line, rest = self.request(b'/large.bin').split(b'\r\n', 1)
+            reader.sendall(line + b'\r\n')  # the head in two pieces, the second read under its deadline
+            self.assertEqual(select.select([reader], [], [], self.EVERY)[0], [])
+            reader.sendall(rest)
             first = reader.recv(65536)
             # The reader takes a while before it reads on, and the server's writes wait for it.
             self.assertEqual(select.select([], [], [], 3 * self.DEADLINE), ([], [], []))
             got = first + self.answer(reader)
-        self.assertEqual(len(got.split(b'\r\n\r\n', 1)[1]), size)
+        self.assertEqual(len(got.split(b'\r\n\r\n', 1)[1]), size, 'the server cut off a slow reader')
 
 
 class ManyAtOnce(ServerCase):
