@@ -155,7 +155,7 @@ class Served(ServerCase):
 # A client whose request head never ends, however it trickles: the server closes it once the head
 # has taken longer than its deadline, although each piece comes well within the idle timeout.
 class SlowHead(ServerCase):
-    DEADLINE = 1
+    DEADLINE = 2  # seconds; what is left of it after a piece is far more than a busy machine takes
     settings = {'PIMBOLO_SERVE_IDLE_SECONDS': '30', 'PIMBOLO_SERVE_HEAD_SECONDS': str(DEADLINE)}
     EVERY = 0.2  # seconds between the pieces
 
@@ -204,8 +204,9 @@ class SlowHead(ServerCase):
             self.assertEqual(select.select([reader], [], [], self.EVERY)[0], [])
             reader.sendall(rest)
             first = reader.recv(65536)
-            # The reader takes a while before it reads on, and the server's writes wait for it.
-            self.assertEqual(select.select([], [], [], 3 * self.DEADLINE), ([], [], []))
+            # The reader pauses, longer than the head's deadline, before it reads on; the server's
+            # writes wait for it. (A pause of the client's own, not a wait for the server.)
+            time.sleep(2 * self.DEADLINE)
             got = first + self.answer(reader)
         self.assertEqual(len(got.split(b'\r\n\r\n', 1)[1]), size, 'the server cut off a slow reader')
 
