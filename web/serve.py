@@ -7,6 +7,8 @@
 # Text and the module go compressed where the browser accepts it, as hosts send them.
 # With PIMBOLO_SERVE_LOG set, every response's path, size and size sent go to that file (benchmarks);
 # PIMBOLO_SERVE_CACHE_CONTROL replaces every Cache-Control it sends (to try a host's own caching).
+# A connection is closed once it has sent nothing for PIMBOLO_SERVE_IDLE_SECONDS (30), or once a
+# request's head has taken PIMBOLO_SERVE_HEAD_SECONDS (20) without ending, however slowly it trickles.
 # Each file's validator is an ETag made from its content.
 import errno
 import functools
@@ -19,6 +21,7 @@ import re
 import shutil
 import sys
 import threading
+import time
 import urllib.parse
 
 _log_lock = threading.Lock()
@@ -50,11 +53,40 @@ def names_no_file(path):
     return '\0' in plain
 
 
+class HeadReader(io.RawIOBase):
+    """A connection's input. While a request's head is read, each read waits only for what is left of
+    the head's deadline, so a head that comes a byte at a time is cut off as surely as one that stops;
+    otherwise a read waits for the connection's idle timeout, which is also what its writes wait for."""
+
+    def __init__(self, connection, idle):
+        self.connection = connection
+        self.idle = idle
+        self.deadline = None
+
+    def readable(self):
+        return True
+
+    def readinto(self, buffer):
+        if self.deadline is None:
+            return self.connection.recv_into(buffer)
+        left = self.deadline - time.monotonic()
+        if left <= 0:
+            raise TimeoutError('the request head did not end in time')
+        self.connection.settimeout(left)
+        try:
+            return self.connection.recv_into(buffer)
+        finally:
+            self.connection.settimeout(self.idle)
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
     plain_size = None
-    # A connection that sends nothing for this long (seconds; PIMBOLO_SERVE_IDLE_SECONDS) is closed,
-    # so a client that opens connections and leaves them half-open cannot hold a thread each for good.
+    # A connection that sends nothing for this long (seconds) is closed, so a client that opens
+    # connections and leaves them half-open cannot hold a thread each for good.
     timeout = float(os.environ.get('PIMBOLO_SERVE_IDLE_SECONDS') or 30)
+    # A request's head (its line and headers) that has not ended this long (seconds) after it began
+    # is closed, so a client cannot hold a thread by sending a header, or a byte, now and then.
+    head_seconds = float(os.environ.get('PIMBOLO_SERVE_HEAD_SECONDS') or 20)
     # Connections kept open between requests, as every host keeps them: a new one for each of the
     # page's twenty files would cost the first visit more than the files themselves.
     protocol_version = 'HTTP/1.1'
@@ -73,6 +105,28 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, format, *args):  # quiet: the address is all a player needs
         pass
+
+    def setup(self):
+        super().setup()
+        self.rfile.close()  # read instead through the head's deadline
+        self.head = HeadReader(self.connection, self.timeout)
+        self.rfile = io.BufferedReader(self.head)
+
+    def handle_one_request(self):
+        # A request it cannot read has no path of its own, and must not take the one before it.
+        self.path = ''
+        try:
+            if not self.rfile.peek(1):  # the wait for a request to begin is the idle timeout's
+                self.close_connection = True
+                return
+        except TimeoutError:
+            self.close_connection = True
+            return
+        self.head.deadline = time.monotonic() + self.head_seconds
+        try:
+            super().handle_one_request()
+        finally:
+            self.head.deadline = None
 
     def send_head(self):
         self.plain_size = None  # one handler serves every request of a kept-open connection
@@ -127,6 +181,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
         return io.BytesIO(sent)
 
+    def send_error(self, code, message=None, explain=None):
+        # A request line it could not read is answered in the server's own version, with its status
+        # line: left to the default, it would go as HTTP/0.9, a bare page that no client can tell
+        # from an answer.
+        if not self.command:
+            self.request_version = self.protocol_version
+        super().send_error(code, message, explain)
+
     def list_directory(self, path):  # a folder without its index.html is not shown
         self.send_error(404, 'File not found')
         return None
@@ -153,6 +215,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 
 class Server(http.server.ThreadingHTTPServer):
+    # The connections a few browsers open at once (six or so each, a worker's included) wait to be
+    # taken, rather than being dropped and tried again a second later.
+    request_queue_size = 64
+
     def handle_error(self, request, client_address):
         if not isinstance(sys.exc_info()[1], ConnectionError):  # a browser that hung up is no fault
             super().handle_error(request, client_address)

@@ -1,24 +1,37 @@
 #!/usr/bin/env python3
 # serve_test.py: the local server answers as a careful host does: a path that names no file is a
-# 400 and no traceback, a file's validator follows its content whatever its time, and a connection
-# left half-open is closed.
+# 400 and no traceback, a request it cannot read is its status line, a file's validator follows its
+# content whatever its time, a connection left half-open or a request head that trickles is closed,
+# and a few browsers' worth of connections at once are all taken and answered.
+import contextlib
 import http.client
 import os
+import select
+import signal
 import socket
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
 SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'web', 'serve.py')
 
 
-class Served(unittest.TestCase):
+# The longest any single wait in these tests may take before it counts as a failure: far above what
+# a busy machine needs, so that only a server that never does the thing reaches it.
+BOUND = 30
+
+
+class ServerCase(unittest.TestCase):
+    settings = {'PIMBOLO_SERVE_IDLE_SECONDS': '1'}
+
     def setUp(self):
         self.site = tempfile.TemporaryDirectory()
         self.write('index.html', b'<p>page</p>')
         self.write('game.js', b'old')
-        env = dict(os.environ, PIMBOLO_SERVE_IDLE_SECONDS='1')
+        env = dict(os.environ, **self.settings)
         self.server = subprocess.Popen([sys.executable, SERVER, self.site.name, '0', '--say', '{}'], env=env,
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         address = self.server.stdout.readline().strip()  # printed once it listens
@@ -48,6 +61,23 @@ class Served(unittest.TestCase):
         connection.close()
         return response, body
 
+    def connect(self):
+        return socket.create_connection(('127.0.0.1', self.port), timeout=BOUND)
+
+    def request(self, target):
+        return b'GET %s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nConnection: close\r\n\r\n' % (target, self.port)
+
+    def answer(self, connection):
+        """Everything the server sends on the connection until it closes it."""
+        got = b''
+        while True:
+            piece = connection.recv(65536)
+            if not piece:
+                return got
+            got += piece
+
+
+class Served(ServerCase):
     def test_a_path_that_names_no_file_is_a_bad_request(self):
         for path in ('/index.html%00.js', '/%zz', '/game%2', '/%ff%fe'):
             with self.subTest(path=path):
@@ -93,6 +123,137 @@ class Served(unittest.TestCase):
     def test_a_half_open_connection_is_closed(self):
         with socket.create_connection(('127.0.0.1', self.port), timeout=30) as idle:
             self.assertEqual(idle.recv(1), b'')  # the server hung up; the 30 s are a bound, not a wait
+
+    # Each is answered with its status line and the connection closed; tearDown finds no traceback.
+    def test_a_request_it_cannot_read_is_its_status(self):
+        host = b'Host: 127.0.0.1:%d\r\n\r\n' % self.port
+        rows = [('a request line of 70 KB', b'GET /' + b'a' * 70000 + b' HTTP/1.1\r\n', 414),
+                ('four words', b'GET / HTTP/1.1 more\r\n', 400),
+                ('one word', b'GET\r\n', 400),
+                ('a version that is not HTTP', b'GET / FTP/1.1\r\n', 400),
+                ('a version with no number', b'GET / HTTP/one\r\n', 400),
+                ('HTTP/2.0', b'GET / HTTP/2.0\r\n', 505),
+                ('a header line of 70 KB', b'GET / HTTP/1.1\r\nX-Long: ' + b'a' * 70000 + b'\r\n', 431)]
+        for what, head, status in rows:
+            with self.subTest(what), self.connect() as connection:
+                connection.sendall(head + host)
+                got = self.answer(connection)
+                self.assertEqual(got.split(b'\r\n', 1)[0][:13], b'HTTP/1.1 %d ' % status, got[:200])
+                self.assertIn(b'\r\nConnection: close\r\n', got.split(b'\r\n\r\n', 1)[0] + b'\r\n')
+
+    # One that follows a request it answered on the same connection: nothing of the first is left.
+    def test_a_request_it_cannot_read_after_a_good_one(self):
+        with self.connect() as connection:
+            connection.sendall(self.request(b'/').replace(b'close', b'keep-alive') + b'GET / HTTP/2.0\r\n\r\n')
+            got = self.answer(connection)
+        first, second = got.split(b'<p>page</p>')
+        self.assertTrue(first.startswith(b'HTTP/1.1 200 '), got)
+        self.assertTrue(second.startswith(b'HTTP/1.1 505 '), got)
+        self.assertNotIn(b'Cache-Control', second)
+
+
+# A client whose request head never ends, however it trickles: the server closes it once the head
+# has taken longer than its deadline, although each piece comes well within the idle timeout.
+class SlowHead(ServerCase):
+    DEADLINE = 2  # seconds; what is left of it after a piece is far more than a busy machine takes
+    settings = {'PIMBOLO_SERVE_IDLE_SECONDS': '30', 'PIMBOLO_SERVE_HEAD_SECONDS': str(DEADLINE)}
+    EVERY = 0.2  # seconds between the pieces
+
+    def test_a_head_that_trickles_is_closed(self):
+        host = b'Host: 127.0.0.1:%d\r\n' % self.port
+        rows = [('a header line at a time', b'GET / HTTP/1.1\r\n' + host, lambda n: b'X-Slow-%d: 1\r\n' % n),
+                ('a header a byte at a time', b'GET / HTTP/1.1\r\n' + host + b'X-Slow: ', lambda n: b'a'),
+                ('the request line a byte at a time', b'G', lambda n: b'E')]
+        for what, opening, piece in rows:
+            with self.subTest(what), self.connect() as connection:
+                start = time.monotonic()
+                connection.sendall(opening)
+                sent = 0
+                while not select.select([connection], [], [], self.EVERY)[0]:
+                    self.assertLess(time.monotonic() - start, BOUND,
+                                    'the server still reads a head that has trickled for %d s' % BOUND)
+                    sent += 1
+                    connection.sendall(piece(sent))
+                self.assertEqual(self.answer(connection), b'', 'the server answered a head that never ended')
+                self.assertGreaterEqual(time.monotonic() - start, self.DEADLINE,
+                                        'the server closed the head before its deadline')
+
+    # The deadline is the head's alone: the wait before a request on a kept-open connection is the
+    # idle timeout's, and a slow reader of a large file gets all of it.
+    def test_the_deadline_is_the_heads_alone(self):
+        with self.connect() as connection:
+            connection.sendall(self.request(b'/game.js').replace(b'close', b'keep-alive'))
+            got = b''
+            while not got.endswith(b'old'):
+                piece = connection.recv(65536)
+                self.assertTrue(piece, 'the server closed the connection before its answer ended: %r' % got)
+                got += piece
+            self.assertTrue(got.startswith(b'HTTP/1.1 200 '), got)
+            self.assertEqual(select.select([connection], [], [], 2 * self.DEADLINE)[0], [],
+                             'the server closed a kept-open connection before its idle timeout')
+            connection.sendall(self.request(b'/'))
+            self.assertTrue(self.answer(connection).startswith(b'HTTP/1.1 200 '))
+        size = 32 << 20  # more than the two ends' buffers hold
+        self.write('large.bin', bytes(size))
+        with socket.socket() as reader:
+            reader.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 65536)
+            reader.settimeout(BOUND)
+            reader.connect(('127.0.0.1', self.port))
+            line, rest = self.request(b'/large.bin').split(b'\r\n', 1)
+            reader.sendall(line + b'\r\n')  # the head in two pieces, the second read under its deadline
+            self.assertEqual(select.select([reader], [], [], self.EVERY)[0], [])
+            reader.sendall(rest)
+            first = reader.recv(65536)
+            # The reader pauses, longer than the head's deadline, before it reads on; the server's
+            # writes wait for it. (A pause of the client's own, not a wait for the server.)
+            time.sleep(2 * self.DEADLINE)
+            got = first + self.answer(reader)
+        self.assertEqual(len(got.split(b'\r\n\r\n', 1)[1]), size, 'the server cut off a slow reader')
+
+
+class ManyAtOnce(ServerCase):
+    COUNT = 100
+
+    def test_a_hundred_connections_at_once_are_all_answered(self):
+        start = threading.Barrier(self.COUNT)
+        answers = [None] * self.COUNT
+
+        def fetch(at):
+            start.wait(BOUND)
+            with self.connect() as connection:
+                connection.sendall(self.request(b'/game.js'))
+                answers[at] = self.answer(connection)
+
+        fetchers = [threading.Thread(target=fetch, args=(at,)) for at in range(self.COUNT)]
+        for fetcher in fetchers:
+            fetcher.start()
+        for fetcher in fetchers:
+            fetcher.join(2 * BOUND)
+        answered = sum(1 for got in answers if got and got.startswith(b'HTTP/1.1 200 ') and got.endswith(b'old'))
+        self.assertEqual(answered, self.COUNT)
+
+    # While the server is too busy to take them (here: stopped), the system holds the connections a
+    # few browsers open at once, each six or so, and each is answered once it goes on.
+    def test_the_listen_queue_holds_a_few_browsers(self):
+        with contextlib.ExitStack() as held:
+            connections = []
+            self.server.send_signal(signal.SIGSTOP)
+            try:
+                for _ in range(64):
+                    connection = held.enter_context(socket.socket())
+                    connection.settimeout(10)
+                    try:
+                        connection.connect(('127.0.0.1', self.port))
+                    except TimeoutError:
+                        self.fail('the listen queue held only %d connections' % len(connections))
+                    connections.append(connection)
+            finally:
+                self.server.send_signal(signal.SIGCONT)
+            for connection in connections:
+                connection.settimeout(BOUND)
+                connection.sendall(self.request(b'/game.js'))
+            answered = sum(1 for connection in connections if self.answer(connection).startswith(b'HTTP/1.1 200 '))
+            self.assertEqual(answered, len(connections))
 
 
 class BusyPort(unittest.TestCase):
