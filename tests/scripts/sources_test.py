@@ -22,9 +22,13 @@ def committed_files():
     return [name for name in listed.decode('utf-8', 'surrogateescape').split('\0') if name]
 
 
+# A mount namespace of the test's own: root makes one as it is (a user namespace may not be made
+# inside a chroot); anyone else in a user namespace where they are root.
+UNSHARE = ['unshare', '--mount'] if os.geteuid() == 0 else ['unshare', '--map-root-user', '--mount']
+
+
 def can_unshare():
-    return subprocess.run(['unshare', '--map-root-user', '--mount', 'true'],
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+    return subprocess.run([*UNSHARE, 'true'], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
 
 
 class BuildsFromReadOnlySources(unittest.TestCase):
@@ -53,7 +57,7 @@ class BuildsFromReadOnlySources(unittest.TestCase):
             "$3" -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
             "$3" --build "$2" --parallel "$4" --target pimbolo
         '''
-        done = subprocess.run(['unshare', '--map-root-user', '--mount', 'sh', '-c', script, 'sh',
+        done = subprocess.run([*UNSHARE, 'sh', '-c', script, 'sh',
                                sources, self.build, CMAKE, str(os.cpu_count() or 2)],
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors='replace')
         self.assertEqual(done.returncode, 0, done.stdout[-4000:])
@@ -63,6 +67,6 @@ class BuildsFromReadOnlySources(unittest.TestCase):
 
 if __name__ == '__main__':
     if not can_unshare():
-        print('skipped: this machine cannot make a mount namespace (unshare --map-root-user --mount)')
+        print('skipped: this machine cannot make a mount namespace (%s)' % ' '.join(UNSHARE))
         sys.exit(SKIP)
     unittest.main()
