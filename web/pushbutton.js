@@ -39,7 +39,8 @@ mergeInto(LibraryManager.library, {
     pimbolo_pushbutton_focus__deps: ['$PushButton'],
     pimbolo_pushbutton_focus: function(button, markShown) {
         const element = PushButton.buttons[button];
-        if (document.activeElement !== element) element.focus({focusVisible: !!markShown});
+        // As the window's (form1.js): taken again where a page that frames the game has the focus.
+        if (document.activeElement !== element || !document.hasFocus()) element.focus({focusVisible: !!markShown});
     },
 
     pimbolo_pushbutton_click_after_key__deps: ['$PushButton'],
