@@ -195,11 +195,9 @@ mergeInto(LibraryManager.library, {
     },
 
     pimbolo_form1_focus__deps: ['$Form1'],
-    // A page that frames the game may have the focus while the window is still the game's own
-    // document's: the window takes it again all the same.
     pimbolo_form1_focus: function() {
         const element = Form1.element();
-        if (document.activeElement !== element || !document.hasFocus()) element.focus();
+        if (document.activeElement !== element) element.focus();
     },
 
     pimbolo_form1_has_focus__deps: ['$Form1'],

@@ -39,8 +39,7 @@ mergeInto(LibraryManager.library, {
     pimbolo_pushbutton_focus__deps: ['$PushButton'],
     pimbolo_pushbutton_focus: function(button, markShown) {
         const element = PushButton.buttons[button];
-        // As the window's (form1.js): taken again where a page that frames the game has the focus.
-        if (document.activeElement !== element || !document.hasFocus()) element.focus({focusVisible: !!markShown});
+        if (document.activeElement !== element) element.focus({focusVisible: !!markShown});
     },
 
     pimbolo_pushbutton_click_after_key__deps: ['$PushButton'],

@@ -899,14 +899,15 @@ async function portal(sandbox) {
 // Opens the game where a row says: on its own page, or framed by a portal. Resolves to {page, game,
 // errors, away, stop}: game is the game's document (the page or its frame), and away() puts the
 // page's focus outside the game as the player would, on the page's margin or in the portal's box.
-async function openWhere(browser, where) {
+async function openWhere(browser, browserName, where) {
     if (where.frame === undefined) {
         const {page, errors} = await openGame(browser, server.url);
         const away = async () => {
             await page.mouse.click(4, 4);  // the page's margin, beside the window
             assert.equal(await page.evaluate(() => document.activeElement === document.body), true, 'the focus on the page\'s body');
-            // A key pressed there is not the game's: the game keeps where its focus was.
-            await page.keyboard.press(' ');
+            // A key pressed there is not the game's: it presses nothing, and the game keeps where its
+            // focus was.
+            await page.keyboard.press(keyName(browserName, 'Return'));
         };
         return {page, game: page.mainFrame(), errors, away, stop: async () => {}};
     }
@@ -970,7 +971,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the keys after a cl
     before(async () => { browser = await browserFor(browserName); });
 
     for (const where of wheres) for (const row of pressRows) it(`${where.what}: a press on ${row.part}, then ${row.key}, goes to the game`, async () => {
-        const {page, game, errors, away, boxKept, stop} = await openWhere(browser, where);
+        const {page, game, errors, away, boxKept, stop} = await openWhere(browser, browserName, where);
         try {
             const start = part('StartButton').name, end = part('EndButton').name;
             const pressed = part(row.part, row.part === 'Ball' ? 5 : 0).name;
@@ -1006,13 +1007,32 @@ for (const browserName of ['chromium', 'firefox']) describe(`the keys after a cl
             if (!page.isClosed()) await page.close();
         }
     });
+
+    it('on its own page, a box that opens while the focus is on the page\'s margin gives it back to End as it closes', async () => {
+        const {page, errors} = await openGame(browser, server.url);
+        try {
+            const end = part('EndButton').name;
+            await click(page, part('StartButton').name);
+            await page.keyboard.press('Tab');
+            assert.equal(await focused(page), end);
+            await page.mouse.click(4, 4);
+            assert.equal(await page.evaluate(() => document.activeElement === document.body), true, 'the focus on the page\'s body');
+            await verdictAfter(page, 2);
+            await page.keyboard.press('Escape');
+            await waitUntil(page, 'Escape closing the box', () => !document.getElementById('box').open);
+            assert.equal(await focused(page), end, 'the focus back where it was in the game');
+            assert.deepEqual(errors, []);
+        } finally {
+            await page.close();
+        }
+    });
 });
 
-// The longest verdict, after 81 clicks, fed to the game's own event entry points: ball 1 sent up
-// and down again, so that it falls within a few ticks, and every other ball clicked on the way, so
-// that none idles. Resolves once the box is open.
+// The verdict after CLICKS clicks in a game started, fed to the game's own event entry points (so
+// that the page's focus stays where it is): ball 1 sent up and down again, so that it falls within
+// a few ticks, and every other ball clicked on the way, so that none idles. Resolves once the box
+// is open.
 async function verdictAfter(page, clicks) {
-    await click(page, part('StartButton').name);
     await page.evaluate((balls, button, mouse, clicks) => {
         let time = performance.now();
         const clickBall = (b) => {
@@ -1072,6 +1092,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the box on any view
         const view = ({wraps, ...size}) => ({...size, ...asPhone});
         const {page, errors} = await openGame(browser, server.url, {viewport: view(row.views[0])});
         try {
+            await click(page, part('StartButton').name);
             await verdictAfter(page, 81);
             let seen;
             for (const [n, shown] of row.views.entries()) {
