@@ -960,17 +960,19 @@ const wheres = [
     {what: 'framed by another site, after typing in its box', frame: null},
     {what: 'framed in a sandbox with scripts and an origin of its own, after typing in the portal\'s box', frame: 'allow-scripts allow-same-origin'},
 ];
+// Each at the start, where the focus is on Start, and then in a game, where it is on the window
+// itself, or on End where Tab took it (onEnd).
 const pressRows = [
-    {part: 'InstructionsLabel', key: 'Space'},
-    {part: 'Ball', key: 'Return'},
-    {part: 'FloorBar', key: 'Enter'},
+    {part: 'InstructionsLabel', key: 'Space', inAGame: 'CountLabel'},
+    {part: 'Ball', key: 'Return', inAGame: 'StartButton', onEnd: true},  // Start disabled in a game
+    {part: 'FloorBar', key: 'Enter', inAGame: 'FloorBar'},
 ];
 
 for (const browserName of ['chromium', 'firefox']) describe(`the keys after a click on the window in ${browserName}`, () => {
     let browser;
     before(async () => { browser = await browserFor(browserName); });
 
-    for (const where of wheres) for (const row of pressRows) it(`${where.what}: a press on ${row.part}, then ${row.key}, goes to the game`, async () => {
+    for (const where of wheres) for (const row of pressRows) it(`${where.what}: a press on ${row.part}, then ${row.key}, and in a game on ${row.inAGame}, then Tab, go to the game`, async () => {
         const {page, game, errors, away, boxKept, stop} = await openWhere(browser, browserName, where);
         try {
             const start = part('StartButton').name, end = part('EndButton').name;
@@ -991,15 +993,37 @@ for (const browserName of ['chromium', 'firefox']) describe(`the keys after a cl
             await page.keyboard.press(keyName(browserName, row.key));
             await waitUntil(game, `${row.key} starting a game`, (id) => document.getElementById(id).disabled, start);
             await boxKept?.();
-            // The game runs with the focus on the window itself: away again, a press on the count,
-            // and Tab goes on from the window to End, which shows its mark now that a key moved it.
-            assert.equal(await game.evaluate(() => document.activeElement?.id), facts.form.name, 'the focus on the window in a game');
+            // The game runs with the focus on the window itself, or on End where Tab takes it; away
+            // again, and a press on the window gives it back there. Tab goes on from the window to
+            // End, which shows its mark now that a key moved it; Return on End ends the game.
+            const focusOn = () => game.evaluate(() => [document.activeElement?.id, document.activeElement.matches(':focus-visible')]);
+            // The window draws no mark of its own, whatever the browser's heuristics say of it.
+            assert.equal((await focusOn())[0], facts.form.name, 'the focus on the window in a game');
+            if (row.onEnd) {
+                await page.keyboard.press('Tab');
+                assert.deepEqual(await focusOn(), [end, true], 'Tab moved the focus to End, marked');
+            }
             await away();
-            const count = await pointInGame(page, game, part('CountLabel').name);
-            await page.mouse.click(count.x, count.y);
-            await page.keyboard.press('Tab');
-            await waitUntil(game, 'Tab moving the focus to End', (id) => document.activeElement?.id === id, end);
-            assert.equal(await game.evaluate(() => document.activeElement.matches(':focus-visible')), true, 'End shows its mark');
+            const inAGame = await pointInGame(page, game, part(row.inAGame).name);
+            await page.mouse.click(inAGame.x, inAGame.y);
+            if (row.onEnd) {
+                assert.deepEqual(await focusOn(), [end, true], `after the press on ${row.inAGame}, End has the focus and its mark`);
+                // The page closes itself, or gives way to its notice where the browser keeps it open.
+                let gone = false;
+                const closed = new Promise((resolve) => page.once('close', () => { gone = true; resolve(); }));
+                await page.keyboard.press(keyName(browserName, 'Return')).catch((error) => {
+                    if (!/no such frame|detached|target closed|session closed/i.test(String(error))) throw error;
+                });
+                const notice = (async () => game.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 15000, polling: 50}))();
+                await Promise.race([closed, notice.catch((error) => Promise.race([closed, new Promise((resolve, reject) => setTimeout(
+                    () => reject(new Error(`Return on End ending the game did not happen: ${error.message}`)), 5000))]))]);
+                if (gone) return;
+            } else {
+                assert.equal((await focusOn())[0], facts.form.name, `after the press on ${row.inAGame}, the window has the focus`);
+                await page.keyboard.press('Tab');
+                await waitUntil(game, 'Tab moving the focus to End', (id) => document.activeElement?.id === id, end);
+                assert.equal(await game.evaluate(() => document.activeElement.matches(':focus-visible')), true, 'End shows its mark');
+            }
             await boxKept?.();
             assert.deepEqual(errors, []);
         } finally {
