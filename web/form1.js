@@ -3,8 +3,6 @@
 // game's call as the browser reports it.
 mergeInto(LibraryManager.library, {
     $Form1: {
-        pressOnDisabled: false,  // a press on a disabled button is going on (watchDisabled)
-
         element: function() { return document.querySelector('main > .window'); },
 
         // Where the pointer is, in the window's layout pixels, unrounded. On a screen too small for
@@ -30,6 +28,7 @@ mergeInto(LibraryManager.library, {
             return Object.hasOwn(MouseButtons, event.button) ? MouseButtons[event.button] : MouseButtons.Other;
         },
 
+        // A disabled button is the window's: the browser would give the focus to the window itself.
         onButton: function(event) {
             return event.target.closest('button:enabled') !== null;
         },
@@ -53,20 +52,7 @@ mergeInto(LibraryManager.library, {
             call(Page.form, first, at[0], at[1], event.timeStamp, Form1.kind(event), event.pointerId);
         },
 
-        // A press on a disabled button reaches the window's listeners only as it goes down to the
-        // button, and the browser moves the focus to the window itself whatever is done with it;
-        // that focus is passed on to where the game holds it, as any press's (pressOnDisabled).
-        watchDisabled: function(element) {
-            element.addEventListener('pointerdown', function(event) {
-                Form1.pressOnDisabled = event.target.closest('button:disabled') !== null;
-            }, true);
-            const pressEnds = function() { Form1.pressOnDisabled = false; };
-            element.addEventListener('pointerup', pressEnds, true);
-            element.addEventListener('pointercancel', pressEnds, true);
-        },
-
         wirePointer: function(element) {
-            Form1.watchDisabled(element);
             element.addEventListener('pointerdown', function(event) {
                 // An enabled button keeps the browser's own press: it takes the focus, and the click
                 // only when let go on it.
@@ -186,13 +172,7 @@ mergeInto(LibraryManager.library, {
         Page.form = form;
         const element = Form1.element();
         element.addEventListener('focus', function(event) {
-            if (event.target !== element || !Page.running()) return;
-            if (Form1.pressOnDisabled) {
-                Form1.pressOnDisabled = false;
-                _pimbolo_window_pressed(Page.form);
-                return;
-            }
-            _pimbolo_focus_on(Page.form, Focus.Form);
+            if (event.target === element && Page.running()) _pimbolo_focus_on(Page.form, Focus.Form);
         });
         Form1.wirePointer(element);
         // Pictures, labels and the window itself take no focus of the browser's choosing and select

@@ -972,7 +972,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the keys after a cl
     let browser;
     before(async () => { browser = await browserFor(browserName); });
 
-    for (const where of wheres) for (const row of pressRows) it(`${where.what}: a press on ${row.part}, then ${row.key}, and in a game on ${row.inAGame}, then Tab, go to the game`, async () => {
+    for (const where of wheres) for (const row of pressRows) it(`${where.what}: a press on ${row.part}, then ${row.key}, and in a game on ${row.inAGame}, then ${row.onEnd ? 'Return on End' : 'Tab'}, go to the game`, async () => {
         const {page, game, errors, away, boxKept, stop} = await openWhere(browser, browserName, where);
         try {
             const start = part('StartButton').name, end = part('EndButton').name;
