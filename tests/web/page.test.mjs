@@ -866,6 +866,27 @@ async function waitUntil(target, what, fn, ...args) {
     });
 }
 
+// PROMISE, or a failure naming WHAT once MS have passed.
+function within(ms, what, promise) {
+    let timer;
+    const deadline = new Promise((resolve, reject) => {
+        timer = setTimeout(() => reject(new Error(`${what} did not happen within ${ms} ms`)), ms);
+    });
+    return Promise.race([promise, deadline]).finally(() => clearTimeout(timer));
+}
+
+// Presses KEY, which ends the game: the page closes itself, or gives way to its notice where the
+// browser keeps it open (a framed game's always). Resolves to whether the page closed.
+async function pressToEnd(page, game, key, what) {
+    const closed = new Promise((resolve) => page.once('close', () => resolve(true)));
+    await page.keyboard.press(key).catch((error) => {  // the page may be gone before the key is let go
+        if (!/no such frame|detached|target closed|session closed/i.test(String(error))) throw error;
+    });
+    // A closed page's frame refuses the wait at once, before it is a promise.
+    const notice = (async () => game.waitForSelector('#ended:not([hidden])', {timeout: 15000}))().then(() => false, () => closed);
+    return within(20000, `${what} ending the game`, Promise.race([closed, notice]));
+}
+
 // A portal on another origin (127.0.0.2) framing the game, with a search box of its own: the game
 // on a host that lets other sites frame it (its own policy, without frame-ancestors), in a frame
 // with SANDBOX as its sandbox attribute, or none for null. Resolves to {url, stop}.
@@ -1008,16 +1029,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the keys after a cl
             await page.mouse.click(inAGame.x, inAGame.y);
             if (row.onEnd) {
                 assert.deepEqual(await focusOn(), [end, true], `after the press on ${row.inAGame}, End has the focus and its mark`);
-                // The page closes itself, or gives way to its notice where the browser keeps it open.
-                let gone = false;
-                const closed = new Promise((resolve) => page.once('close', () => { gone = true; resolve(); }));
-                await page.keyboard.press(keyName(browserName, 'Return')).catch((error) => {
-                    if (!/no such frame|detached|target closed|session closed/i.test(String(error))) throw error;
-                });
-                const notice = (async () => game.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 15000, polling: 50}))();
-                await Promise.race([closed, notice.catch((error) => Promise.race([closed, new Promise((resolve, reject) => setTimeout(
-                    () => reject(new Error(`Return on End ending the game did not happen: ${error.message}`)), 5000))]))]);
-                if (gone) return;
+                if (await pressToEnd(page, game, keyName(browserName, 'Return'), 'Return on End')) return;
             } else {
                 assert.equal((await focusOn())[0], facts.form.name, `after the press on ${row.inAGame}, the window has the focus`);
                 await page.keyboard.press('Tab');
