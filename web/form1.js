@@ -28,7 +28,8 @@ mergeInto(LibraryManager.library, {
             return Object.hasOwn(MouseButtons, event.button) ? MouseButtons[event.button] : MouseButtons.Other;
         },
 
-        // A disabled button is the window's: the browser would give the focus to the window itself.
+        // A press on a disabled button is one on the window: left to the browser, it would give the
+        // focus to the window itself, wherever the game holds it.
         onButton: function(event) {
             return event.target.closest('button:enabled') !== null;
         },
@@ -175,10 +176,9 @@ mergeInto(LibraryManager.library, {
             if (event.target === element && Page.running()) _pimbolo_focus_on(Page.form, Focus.Form);
         });
         Form1.wirePointer(element);
-        // Pictures, labels and the window itself take no focus of the browser's choosing and select
-        // nothing when clicked.
+        // Pictures, labels and the window itself take no focus and select nothing when clicked.
         element.addEventListener('mousedown', function(event) {
-            if (!Form1.onButton(event)) event.preventDefault();
+            if (!event.target.closest('button')) event.preventDefault();
         });
         element.addEventListener('contextmenu', function(event) {
             if (!event.target.closest('button')) event.preventDefault();
