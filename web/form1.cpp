@@ -20,6 +20,7 @@ extern "C" {
 void pimbolo_form1_show(Form1* form) noexcept;
 void pimbolo_form1_focus() noexcept;  // the window itself takes the focus
 Focus pimbolo_form1_focused() noexcept;  // where the page has the focus now
+bool pimbolo_form1_has_focus() noexcept;  // the page's focus is on the window or one of its buttons
 void pimbolo_form1_end() noexcept;
 }
 
@@ -49,7 +50,16 @@ void Form1::drawBall(int ball, int top) { setPictureTop(ball, top); }
 void Form1::showLabelText(pimbolo::Label label, std::string_view text) { setLabelText(label, text); }
 void Form1::hideLabel2() { hideLabel(pimbolo::Label::Label2); }
 void Form1::enableButton(Focus button, bool enabled) { setPushButtonEnabled(button, enabled); }
-Focus Form1::platformFocus() const { return pimbolo_form1_focused(); }
+// While the page's focus is elsewhere (the page around the window, or a page that frames it) the
+// window holds none of its own: the game remembers where it was, and a press on the window gives it
+// back (pressed()).
+Focus Form1::platformFocus() const { return pimbolo_form1_has_focus() ? pimbolo_form1_focused() : game_.focus(); }
+
+// A press on the window gives it the keyboard, on the part the game holds the focus to be, as a
+// desktop window that is clicked gives the focus back to its button; under a box the box keeps it.
+void Form1::pressed() {
+    if (!game_.boxOpen()) giveFocus(game_.focus(), pimbolo::FocusCause::Game);
+}
 
 // A browser keeps no such state as a desktop's hidden focus marks (it would mark the Start button a
 // page gives the focus at load): the mark shows as the game says.
@@ -96,6 +106,9 @@ EMSCRIPTEN_KEEPALIVE bool pimbolo_key(Form1* form, pimbolo::Key key, bool repeat
 }
 
 EMSCRIPTEN_KEEPALIVE void pimbolo_focus_on(Form1* form, Focus focus) { form->game().focusOn(focus); }
+
+// A press on the window anywhere but on an enabled button, which takes the focus itself.
+EMSCRIPTEN_KEEPALIVE void pimbolo_window_pressed(Form1* form) { form->pressed(); }
 
 // The player closed the box the game opened (messagebox.js).
 EMSCRIPTEN_KEEPALIVE void pimbolo_box_closed(Form1* form) { form->game().boxClosed(); }

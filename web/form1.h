@@ -20,6 +20,8 @@ public:
     // The page's events reach the game through it (see the calls in form1.cpp and pushbutton.cpp; the
     // timer's ticks come through its own).
     pimbolo::Game& game() { return game_; }
+    // A press on the window: the keyboard comes back to it.
+    void pressed();
 
     void drawBall(int ball, int top) override;
     void showLabelText(pimbolo::Label label, std::string_view text) override;

@@ -28,6 +28,19 @@ mergeInto(LibraryManager.library, {
             return Object.hasOwn(MouseButtons, event.button) ? MouseButtons[event.button] : MouseButtons.Other;
         },
 
+        // A press on a disabled button is one on the window: left to the browser, it would give the
+        // focus to the window itself, wherever the game holds it.
+        onButton: function(event) {
+            return event.target.closest('button:enabled') !== null;
+        },
+
+        // Whether the page's focus is on the window or one of its buttons; keys pressed anywhere
+        // else on the page are not the game's.
+        hasFocus: function() {
+            const element = Form1.element();
+            return element !== null && element.contains(document.activeElement);
+        },
+
         kind: function(event) {
             return Object.hasOwn(PointerKinds, event.pointerType) ? PointerKinds[event.pointerType] : PointerKinds.mouse;
         },
@@ -42,11 +55,15 @@ mergeInto(LibraryManager.library, {
 
         wirePointer: function(element) {
             element.addEventListener('pointerdown', function(event) {
-                // A button keeps the browser's own press: it takes the click only when let go on it.
-                if (!event.target.closest('button')) {
-                    event.preventDefault();  // no focus change, text selection or drag
+                // An enabled button keeps the browser's own press: it takes the focus, and the click
+                // only when let go on it.
+                if (!Form1.onButton(event)) {
+                    event.preventDefault();  // no focus the browser picks, no text selection or drag
                     // The window keeps the pointer until it is let go, wherever it goes meanwhile.
                     element.setPointerCapture(event.pointerId);
+                    // The keyboard comes to the game all the same, from the page around the window
+                    // or from a page that frames it: the game says where.
+                    if (Page.running()) _pimbolo_window_pressed(Page.form);
                 }
                 Form1.send(_pimbolo_pointer_press, Form1.button(event), event);
             });
@@ -80,7 +97,7 @@ mergeInto(LibraryManager.library, {
         // and a button it presses is clicked once its call has returned, so that the box the click
         // may open is opened by a call from the page, not from inside another call.
         onKey: function(event) {
-            if (!Page.running()) return;
+            if (!Page.running() || !Form1.hasFocus()) return;
             const name = Object.hasOwn(PageKeys, event.code) ? event.code : event.key;
             if (!Object.hasOwn(PageKeys, name)) return;
             if (_pimbolo_key(Page.form, PageKeys[name], event.repeat, event.shiftKey, event.ctrlKey, event.altKey,
@@ -182,6 +199,11 @@ mergeInto(LibraryManager.library, {
     pimbolo_form1_focus: function() {
         const element = Form1.element();
         if (document.activeElement !== element) element.focus();
+    },
+
+    pimbolo_form1_has_focus__deps: ['$Form1'],
+    pimbolo_form1_has_focus: function() {
+        return Form1.hasFocus();
     },
 
     pimbolo_form1_focused__deps: ['$PushButton', '$Focus'],

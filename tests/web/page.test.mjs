@@ -2,11 +2,13 @@
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import {readFileSync} from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import {describe} from 'node:test';
 import {pixelOf, readKeys, readPointer, states} from '../cases/cases.mjs';
-import {after, before, browserFor, endOfRun, facts, generated, it, openGame, root, serve, sharedServer, watchingTheTicks} from './harness.mjs';
+import {after, before, browserFor, endOfRun, facts, generated, it, openGame, root, serve, sharedServer, site, viewShown, watchingTheTicks} from './harness.mjs';
 import {leftButton, mousePointer} from './constants.mjs';
+import {host} from './host.mjs';
 import './hosting.mjs';  // the page on a host: deploys, headers, failures to start
 import './view.mjs';  // the window as the view changes after load
 
@@ -851,6 +853,306 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's events i
         assert.equal(await countShown(page) - before, 2);
         assert.deepEqual(errors, []);
         await page.close();
+    });
+});
+
+// ---- the keyboard after a click, and the box on a small view
+
+// Waits, within a deadline, for FN to hold in TARGET (a page or a frame); a failure names WHAT did
+// not happen.
+async function waitUntil(target, what, fn, ...args) {
+    await target.waitForFunction(fn, {timeout: 15000, polling: 50}, ...args).catch((error) => {
+        throw new Error(`${what} did not happen: ${error.message}`);
+    });
+}
+
+// PROMISE, or a failure naming WHAT once MS have passed.
+function within(ms, what, promise) {
+    let timer;
+    const deadline = new Promise((resolve, reject) => {
+        timer = setTimeout(() => reject(new Error(`${what} did not happen within ${ms} ms`)), ms);
+    });
+    return Promise.race([promise, deadline]).finally(() => clearTimeout(timer));
+}
+
+// Presses KEY, which ends the game: the page closes itself, or gives way to its notice where the
+// browser keeps it open (a framed game's always). Resolves to whether the page closed.
+async function pressToEnd(page, game, key, what) {
+    const closed = new Promise((resolve) => page.once('close', () => resolve(true)));
+    await page.keyboard.press(key).catch((error) => {  // the page may be gone before the key is let go
+        if (!/no such frame|detached|target closed|session closed/i.test(String(error))) throw error;
+    });
+    // A closed page's frame refuses the wait at once, before it is a promise.
+    const notice = (async () => game.waitForSelector('#ended:not([hidden])', {timeout: 15000}))().then(() => false, () => closed);
+    return within(20000, `${what} ending the game`, Promise.race([closed, notice]));
+}
+
+// A portal on another origin (127.0.0.2) framing the game, with a search box of its own: the game
+// on a host that lets other sites frame it (its own policy, without frame-ancestors), in a frame
+// with SANDBOX as its sandbox attribute, or none for null. Resolves to {url, stop}.
+async function portal(sandbox) {
+    const game = await host(site);
+    const stops = [() => game.stop()];
+    const stop = async () => { for (const s of stops.reverse()) await s(); };
+    try {
+        const answer = await fetch(game.url, {signal: AbortSignal.timeout(10000)});
+        await answer.arrayBuffer();
+        const policy = answer.headers.get('content-security-policy') ?? '';
+        game.shape.headers = {'content-security-policy':
+            policy.split(';').filter((directive) => !/^\s*frame-ancestors\b/.test(directive)).join(';')};
+        const page = '<!DOCTYPE html><html lang="en"><meta charset="utf-8"><title>portal</title>' +
+            '<p><input id="search" aria-label="search"></p>' +
+            `<iframe id="game" src="${game.url}" width="${facts.form.width + 40}" height="${facts.form.height + 40}"` +
+            (sandbox === null ? '' : ` sandbox="${sandbox}"`) + '></iframe>';
+        const server = http.createServer((request, response) => {
+            response.writeHead(200, {'content-type': 'text/html; charset=utf-8', 'cache-control': 'no-store'});
+            response.end(page);
+        });
+        await new Promise((resolve, reject) => { server.once('error', reject); server.listen(0, '127.0.0.2', resolve); });
+        stops.push(() => new Promise((done) => { server.close(done); server.closeAllConnections(); }));
+        return {url: `http://127.0.0.2:${server.address().port}/`, game: game.url, stop};
+    } catch (error) {
+        await stop();
+        throw error;
+    }
+}
+
+// Opens the game where a row says: on its own page, or framed by a portal. Resolves to {page, game,
+// errors, away, stop}: game is the game's document (the page or its frame), and away() puts the
+// page's focus outside the game as the player would, on the page's margin or in the portal's box.
+async function openWhere(browser, browserName, where) {
+    if (where.frame === undefined) {
+        const {page, errors} = await openGame(browser, server.url);
+        const away = async () => {
+            await page.mouse.click(4, 4);  // the page's margin, beside the window
+            assert.equal(await page.evaluate(() => document.activeElement === document.body), true, 'the focus on the page\'s body');
+            // A key pressed there is not the game's: it presses nothing, and the game keeps where its
+            // focus was.
+            await page.keyboard.press(keyName(browserName, 'Return'));
+        };
+        return {page, game: page.mainFrame(), errors, away, stop: async () => {}};
+    }
+    const framing = await portal(where.frame);
+    try {
+        const page = await (await browser.createBrowserContext()).newPage();
+        page.once('close', () => { page.browserContext().close().catch(() => {}); });
+        const errors = [];
+        page.on('pageerror', (error) => errors.push(String(error)));
+        await page.goto(framing.url, {waitUntil: 'load'});
+        const game = page.frames().find((frame) => frame.url().startsWith(framing.game));
+        assert.ok(game, `the portal frames the game: ${page.frames().map((frame) => frame.url())}`);
+        await waitUntil(game, 'the framed game coming up',
+            () => document.body.classList.contains('ready') && document.fonts.status === 'loaded');
+        let typed = '';
+        const away = async () => {
+            await page.click('#search');
+            await page.keyboard.type('ab');
+            typed += 'ab';
+            assert.equal(await page.$eval('#search', (e) => [document.activeElement === e, e.value].join()), `true,${typed}`,
+                'the portal\'s box has the focus and what was typed');
+        };
+        // The portal's box has only what the player typed into it: no key of the game's.
+        const boxKept = async () => assert.equal(await page.$eval('#search', (e) => e.value), typed, 'the portal\'s box');
+        return {page, game, errors, away, boxKept, stop: async () => { await page.close(); await framing.stop(); }};
+    } catch (error) {
+        await framing.stop();
+        throw error;
+    }
+}
+
+// Where a part of the game is on the page's screen, in CSS pixels: inside the frame, where framed.
+async function pointInGame(page, game, id, fx = 0.5, fy = 0.5) {
+    const at = await game.$eval('#' + id, (e, fx, fy) => {
+        const r = e.getBoundingClientRect();
+        return {x: r.left + r.width * fx, y: r.top + r.height * fy};
+    }, fx, fy);
+    if (game === page.mainFrame()) return at;
+    const frame = await page.$eval('#game', (e) => {
+        const r = e.getBoundingClientRect();
+        return {x: r.left + e.clientLeft, y: r.top + e.clientTop};
+    });
+    return {x: frame.x + at.x, y: frame.y + at.y};
+}
+
+// The key table's rows hold for a window that has the focus; these press on the window while the
+// focus is elsewhere on the page, or in the page that frames it, as a player comes back to the game.
+const wheres = [
+    {what: 'on its own page, after a click on the page\'s margin'},
+    {what: 'framed by another site, after typing in its box', frame: null},
+    {what: 'framed in a sandbox with scripts and an origin of its own, after typing in the portal\'s box', frame: 'allow-scripts allow-same-origin'},
+];
+// Each at the start, where the focus is on Start, and then in a game, where it is on the window
+// itself, or on End where Tab took it (onEnd).
+const pressRows = [
+    {part: 'InstructionsLabel', key: 'Space', inAGame: 'CountLabel'},
+    {part: 'Ball', key: 'Return', inAGame: 'StartButton', onEnd: true},  // Start disabled in a game
+    {part: 'FloorBar', key: 'Enter', inAGame: 'FloorBar'},
+];
+
+for (const browserName of ['chromium', 'firefox']) describe(`the keys after a click on the window in ${browserName}`, () => {
+    let browser;
+    before(async () => { browser = await browserFor(browserName); });
+
+    for (const where of wheres) for (const row of pressRows) it(`${where.what}: a press on ${row.part}, then ${row.key}, and in a game on ${row.inAGame}, then ${row.onEnd ? 'Return on End' : 'Tab'}, go to the game`, async () => {
+        const {page, game, errors, away, boxKept, stop} = await openWhere(browser, browserName, where);
+        try {
+            const start = part('StartButton').name, end = part('EndButton').name;
+            const pressed = part(row.part, row.part === 'Ball' ? 5 : 0).name;
+            await away();
+            // A press that moves before it is let go, as a hand does: it selects nothing and drags
+            // nothing, and the focus goes back to Start, unmarked.
+            const from = await pointInGame(page, game, pressed, 0.3, 0.5), to = await pointInGame(page, game, pressed, 0.9, 0.6);
+            await page.mouse.move(from.x, from.y);
+            await page.mouse.down();
+            await page.mouse.move(to.x, to.y, {steps: 4});
+            await page.mouse.up();
+            const after = await game.evaluate(() => ({
+                focus: document.activeElement?.id, marked: document.activeElement.matches(':focus-visible'),
+                selected: String(getSelection()), windowOutline: getComputedStyle(document.querySelector('main > .window')).outlineStyle,
+            }));
+            assert.deepEqual(after, {focus: start, marked: false, selected: '', windowOutline: 'none'}, 'after the press');
+            await page.keyboard.press(keyName(browserName, row.key));
+            await waitUntil(game, `${row.key} starting a game`, (id) => document.getElementById(id).disabled, start);
+            await boxKept?.();
+            // The game runs with the focus on the window itself, or on End where Tab takes it; away
+            // again, and a press on the window gives it back there. Tab goes on from the window to
+            // End, which shows its mark now that a key moved it; Return on End ends the game.
+            const focusOn = () => game.evaluate(() => [document.activeElement?.id, document.activeElement.matches(':focus-visible')]);
+            // The window draws no mark of its own, whatever the browser's heuristics say of it.
+            assert.equal((await focusOn())[0], facts.form.name, 'the focus on the window in a game');
+            if (row.onEnd) {
+                await page.keyboard.press('Tab');
+                assert.deepEqual(await focusOn(), [end, true], 'Tab moved the focus to End, marked');
+            }
+            await away();
+            const inAGame = await pointInGame(page, game, part(row.inAGame).name);
+            await page.mouse.click(inAGame.x, inAGame.y);
+            if (row.onEnd) {
+                assert.deepEqual(await focusOn(), [end, true], `after the press on ${row.inAGame}, End has the focus and its mark`);
+                if (await pressToEnd(page, game, keyName(browserName, 'Return'), 'Return on End')) return;
+            } else {
+                assert.equal((await focusOn())[0], facts.form.name, `after the press on ${row.inAGame}, the window has the focus`);
+                await page.keyboard.press('Tab');
+                await waitUntil(game, 'Tab moving the focus to End', (id) => document.activeElement?.id === id, end);
+                assert.equal(await game.evaluate(() => document.activeElement.matches(':focus-visible')), true, 'End shows its mark');
+            }
+            await boxKept?.();
+            assert.deepEqual(errors, []);
+        } finally {
+            await stop();
+            if (!page.isClosed()) await page.close();
+        }
+    });
+
+    it('on its own page, a box that opens while the focus is on the page\'s margin gives it back to End as it closes', async () => {
+        const {page, errors} = await openGame(browser, server.url);
+        try {
+            const end = part('EndButton').name;
+            await click(page, part('StartButton').name);
+            await page.keyboard.press('Tab');
+            assert.equal(await focused(page), end);
+            await page.mouse.click(4, 4);
+            assert.equal(await page.evaluate(() => document.activeElement === document.body), true, 'the focus on the page\'s body');
+            await verdictAfter(page, 2);
+            await page.keyboard.press('Escape');
+            await waitUntil(page, 'Escape closing the box', () => !document.getElementById('box').open);
+            assert.equal(await focused(page), end, 'the focus back where it was in the game');
+            assert.deepEqual(errors, []);
+        } finally {
+            await page.close();
+        }
+    });
+});
+
+// The verdict after CLICKS clicks in a game started, fed to the game's own event entry points (so
+// that the page's focus stays where it is): ball 1 sent up and down again, so that it falls within
+// a few ticks, and every other ball clicked on the way, so that none idles. Resolves once the box
+// is open.
+async function verdictAfter(page, clicks) {
+    await page.evaluate((balls, button, mouse, clicks) => {
+        let time = performance.now();
+        const clickBall = (b) => {
+            const x = b.left + b.width / 2, y = parseFloat(document.getElementById(b.name).style.top || b.top) + b.height / 2;
+            _pimbolo_pointer_press(Page.form, button, x, y, time += 1000, mouse, 1);
+            _pimbolo_pointer_release(Page.form, button, x, y, time += 10, mouse, 1);
+        };
+        clickBall(balls[0]);
+        clickBall(balls[0]);
+        for (let i = 0; i < clicks - 2; i++) clickBall(balls[1 + (i % (balls.length - 1))]);
+    }, facts.parts.filter((p) => p.role === 'Ball'), leftButton, mousePointer, clicks);
+    await waitUntil(page, 'the verdict box opening', () => document.getElementById('box').open);
+}
+
+// The box as the player sees it: inside the view or not, its text whole, on how many lines, and OK
+// within reach.
+function boxSeen(page) {
+    return page.evaluate(() => {
+        const box = document.getElementById('box'), text = box.querySelector('.text'), ok = box.querySelector('button');
+        const view = {width: document.documentElement.clientWidth, height: document.documentElement.clientHeight};
+        const inside = (r, o) => r.left >= o.left - 0.01 && r.top >= o.top - 0.01 && r.right <= o.right + 0.01 && r.bottom <= o.bottom + 0.01;
+        const viewRect = {left: 0, top: 0, right: view.width, bottom: view.height};
+        const range = document.createRange();
+        range.selectNodeContents(text);
+        const lines = [...range.getClientRects()].filter((r) => r.width > 0);
+        const boxRect = box.getBoundingClientRect(), okRect = ok.getBoundingClientRect();
+        const centre = {x: okRect.left + okRect.width / 2, y: okRect.top + okRect.height / 2};
+        return {
+            text: text.textContent, lines: new Set(lines.map((r) => Math.round(r.top))).size,
+            boxInView: inside(boxRect, viewRect), okInView: inside(okRect, viewRect),
+            textWhole: lines.every((r) => inside(r, text.getBoundingClientRect()) && inside(r, boxRect)) &&
+                text.scrollWidth <= text.clientWidth && box.scrollWidth <= box.clientWidth,
+            okReached: document.elementFromPoint(centre.x, centre.y) === ok, ok: centre,
+            width: boxRect.width, rect: JSON.stringify(boxRect),
+        };
+    });
+}
+
+// Views a player opens the game in, and then turns the phone to with the box open. wraps: whether
+// the longest verdict must take more than its one line there.
+const boxViewRows = [
+    {what: 'a phone at a device-pixel ratio of 2, upright, then turned', phone: true,
+     views: [{width: 320, height: 480, deviceScaleFactor: 2, wraps: true}, {width: 480, height: 320, deviceScaleFactor: 2, wraps: false}]},
+    {what: 'a phone at a device-pixel ratio of 3.5, turned, then upright', phone: true,
+     views: [{width: 480, height: 320, deviceScaleFactor: 3.5, wraps: false}, {width: 320, height: 480, deviceScaleFactor: 3.5, wraps: true}]},
+    {what: 'a window of 1280×720 zoomed to 400 %', views: [{width: 320, height: 180, deviceScaleFactor: 4, wraps: true}]},
+    {what: 'a wide view', views: [{width: 800, height: 600, deviceScaleFactor: 1, wraps: false}]},
+];
+
+for (const browserName of ['chromium', 'firefox']) describe(`the box on any view in ${browserName}`, () => {
+    let browser;
+    before(async () => { browser = await browserFor(browserName); });
+
+    for (const row of boxViewRows) it(`${row.what}: the longest verdict whole, and OK inside the view`, async () => {
+        // A phone's page is laid out for its screen's width; Firefox emulates no phone.
+        const asPhone = row.phone && browserName === 'chromium' ? {isMobile: true, hasTouch: true} : {};
+        const view = ({wraps, ...size}) => ({...size, ...asPhone});
+        const {page, errors} = await openGame(browser, server.url, {viewport: view(row.views[0])});
+        try {
+            await click(page, part('StartButton').name);
+            await verdictAfter(page, 81);
+            let seen;
+            for (const [n, shown] of row.views.entries()) {
+                if (n > 0) {
+                    await page.setViewport(view(shown));
+                    await viewShown(page, shown);
+                }
+                seen = await boxSeen(page);
+                const what = `${shown.width}×${shown.height} at ${shown.deviceScaleFactor}: ${seen.rect}`;
+                sameText(seen.text, facts.verdicts[81], what);
+                assert.deepEqual([seen.boxInView, seen.okInView, seen.okReached, seen.textWhole], [true, true, true, true],
+                    `${what}: the box and OK inside the view, OK on top, the text whole`);
+                assert.equal(seen.lines > 1, shown.wraps, `${what}: ${seen.lines} lines`);
+            }
+            // A wide view shows the box as the game's line breaks alone lay it out.
+            if (row.views.at(-1).width >= 800) assert.equal(seen.lines, facts.verdicts[81].split('\n').length);
+            // OK, where it is, closes the box.
+            if (asPhone.hasTouch) await page.touchscreen.tap(seen.ok.x, seen.ok.y);
+            else await page.mouse.click(seen.ok.x, seen.ok.y);
+            await waitUntil(page, 'OK closing the box', () => !document.getElementById('box').open);
+            assert.deepEqual(errors, []);
+        } finally {
+            await page.close();
+        }
     });
 });
 
