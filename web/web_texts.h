@@ -24,7 +24,22 @@ inline constexpr std::string_view kNoWebAssembly =
 inline constexpr std::string_view kNotStarted =
     "ゲームを始められませんでした。アドレスが「/」で終わっていないときは、最後に「/」を付けて開き直してください。"
     "そうでなければ、ページを読み込み直してください。直らないときは、サイトの管理者にお知らせください。";
+// Shown where no script runs: the browser's JavaScript is off, or the host's settings forbid scripts
+// (its security policy's sandbox), and the page cannot tell which.
 inline constexpr std::string_view kNoScript =
-    "このゲームには JavaScript が必要です。JavaScript を有効にしてから、ページを読み込み直してください。";
+    "このゲームは JavaScript で動きますが、このページではスクリプトが動いていません。"
+    "サイトの設定がスクリプトを止めているときは、サイトの管理者にお知らせください。"
+    "ブラウザーで JavaScript を切っているときは、有効にしてからページを読み込み直してください。";
+// A file the start needs stopped coming: its name follows.
+inline constexpr std::string_view kStalled =
+    "ゲームのファイルが途中で届かなくなりました。通信の具合を確かめてから、もう一度読み込んでください。";
+// The page runs without its own origin (a frame's sandbox, or the host's), and the host does not
+// allow its files to be read from there. Reloading cannot help.
+inline constexpr std::string_view kFramed =
+    "このゲームは権限を絞った枠（sandbox）に埋め込まれていて、ゲームのサイトがそこからの読み込みを許していない"
+    "（Access-Control-Allow-Origin ヘッダーがない）ため、始められません。サイトの管理者にお知らせください。";
+inline constexpr std::string_view kHostSandboxed =
+    "サイトの設定（Content-Security-Policy の sandbox）がゲームのファイルの読み込みを止めているため、ゲームを始められません。"
+    "サイトの管理者にお知らせください。";
 
 }  // namespace web
