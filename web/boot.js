@@ -88,6 +88,13 @@ var kStalled = 10000;
         moved();
     };
     var stalled = function () {
+        // What still hangs is given up, so that another try asks afresh instead of queueing
+        // behind it in the browser's cache.
+        if (Module.giveUp) Module.giveUp();
+        window.stop();
+        try {
+            sessionStorage.setItem('pimbolo stalled', '');
+        } catch (error) {}
         Module.fail('stalled', Object.keys(waiting).map(function (url) { return decodeURIComponent(new URL(url).pathname.split('/').pop()); }).join(', '));
     };
     if (Module.reason || !moduleLink) return;
@@ -102,33 +109,44 @@ var kStalled = 10000;
             moved();
         }
     });
-    addEventListener('load', function (event) {
+    // A resource's load comes to the document, never to the window.
+    document.addEventListener('load', function (event) {
         if (event.target !== script()) return;
         scriptCame = true;
         arrived(event.target.src);
     }, true);
-    // The same request as the preload's, which it takes over.
-    Module.download = fetch(moduleUrl, {credentials: 'same-origin'}).then(function (response) {
-        if (!response.ok || !response.body || !window.ReadableStream) {
+    // The same request as the preload's, which it takes over, read whole as it comes whether or not
+    // the script is there yet; a stalled one is given up, so that another try asks afresh.
+    // A try after a stall asks the host afresh and replaces what the browser's cache kept of the
+    // stalled file (Chromium keeps its first part, and would wait on the rest again), apart from
+    // the preload, which is that same wait.
+    var again = false;
+    try {
+        again = sessionStorage.getItem('pimbolo stalled') !== null;
+        sessionStorage.removeItem('pimbolo stalled');
+    } catch (error) {}  // a page without storage
+    var abort = window.AbortController ? new AbortController() : null;
+    Module.giveUp = function () { if (abort) abort.abort(); };
+    Module.download = fetch(moduleUrl, {credentials: 'same-origin', mode: again ? 'same-origin' : 'cors', cache: again ? 'reload' : 'default',
+                                       signal: abort && abort.signal}).then(function (response) {
+        if (!response.ok || !response.body) {
             arrived(moduleUrl);
             return response;
         }
         var reader = response.body.getReader();
-        var counted = new ReadableStream({
-            pull: function (controller) {
-                return reader.read().then(function (part) {
-                    if (part.done) {
-                        arrived(moduleUrl);
-                        controller.close();
-                        return;
-                    }
-                    moved();
-                    controller.enqueue(part.value);
-                });
-            },
-            cancel: function (why) { return reader.cancel(why); }
+        var parts = [];
+        var read = function () {
+            return reader.read().then(function (part) {
+                if (part.done) return;
+                parts.push(part.value);
+                moved();
+                return read();
+            });
+        };
+        return read().then(function () {
+            arrived(moduleUrl);
+            return new Response(new Blob(parts), {status: response.status, statusText: response.statusText, headers: response.headers});
         });
-        return new Response(counted, {status: response.status, statusText: response.statusText, headers: response.headers});
     });
     moved();
 })();

@@ -717,9 +717,11 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's start on
             sameText(seen.text, facts.page.stalled, 'the notice');
             const stalled = named(site, row.file.source.includes('wasm') ? 'pimbolo.wasm' : 'pimbolo.js');
             assert.equal(seen.detail, stalled, 'it names what did not arrive');
-            // The link mended, the player tries again.
+            // The link mended, the player tries again. (Chromium's preload of the module may wait on
+            // what its cache kept of the stalled one, holding the page's load event; the page itself
+            // asks afresh.)
             server.shape.pace = null;
-            await Promise.all([page.waitForNavigation({waitUntil: 'load', timeout: 15000}), page.click('#failure .again a')]);
+            await Promise.all([page.waitForNavigation({waitUntil: 'domcontentloaded', timeout: 15000}), page.click('#failure .again a')]);
             const again = await startEnds(page.mainFrame(), 15000, 'the second try');
             assert.deepEqual([again.failure, again.window], [false, true], JSON.stringify(again));
             assert.ok(await plays(page), 'it plays on the second try');
