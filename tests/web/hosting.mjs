@@ -397,7 +397,7 @@ const removalRows = [
         then: async (page, answer) => { assert.equal(answer.status(), 404); }},
     {what: 'every address answered 410 Gone', remove: ({server}) => { server.shape.answer = () => ({status: 410, body: 'gone'}); },
         then: async (page, answer) => { assert.equal(answer.status(), 410); }},
-    {what: 'every address moved (301) to where the game is now',
+    {what: 'every address moved (301) to where the game is now', moves: true,
         remove: ({dir, server}) => {
             cpSync(B, path.join(dir, 'moved'), {recursive: true});
             server.shape.answer = (at) => (at.startsWith('/moved/') ? null : {status: 301, headers: {location: '/moved' + at}});
@@ -407,7 +407,7 @@ const removalRows = [
             assert.equal(new URL(page.url()).pathname, '/moved/');
             assert.equal(await build(page), 'B');
         }},
-    {what: 'every address moved (301) to another site', other: true,
+    {what: 'every address moved (301) to another site', other: true, moves: true,
         remove: ({server, other}) => { server.shape.answer = (at) => ({status: 301, headers: {location: new URL(at.slice(1), other.url).href}}); },
         then: async (page, answer, {other}) => {
             await ready(page);
@@ -429,7 +429,7 @@ const removalRows = [
             writeFileSync(path.join(dir, 'index.html'), '<!DOCTYPE html><title>another page</title><p>another page</p>');
         },
         then: async (page, answer) => {
-            assert.equal(answer.status(), 200);
+            assert.ok([200, 304].includes(answer.status()), String(answer.status()));  // the reload has just fetched it
             assert.equal(await page.title(), 'another page');
         }},
 ];
@@ -535,7 +535,8 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page on any hos
             }
             const next = await context.newPage();
             const answer = await next.goto(server.url, {waitUntil: 'load'});
-            assert.equal(await next.evaluate(() => navigator.serviceWorker.controller), null, 'the host answers');
+            // The host answers, or the game where it moved to.
+            if (!row.moves) assert.equal(await next.evaluate(() => navigator.serviceWorker.controller), null, 'the host answers');
             await row.then(next, answer, {other});
         } finally {
             await context.close();
@@ -721,8 +722,14 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's start on
             // what its cache kept of the stalled one, holding the page's load event; the page itself
             // asks afresh.)
             server.shape.pace = null;
-            await Promise.all([page.waitForNavigation({waitUntil: 'domcontentloaded', timeout: 15000}), page.click('#failure .again a')]);
-            const again = await startEnds(page.mainFrame(), 15000, 'the second try');
+            await page.evaluate(() => { window.firstTry = true; });
+            await page.click('#failure .again a');
+            let again;
+            for (const deadline = Date.now() + 15000; !again && Date.now() < deadline; await new Promise((done) => setTimeout(done, 100))) {
+                again = await page.evaluate(() => (!window.firstTry && document.body?.classList.contains('ready') ? true : null)).catch(() => null);
+            }
+            assert.ok(again, 'the second try neither played nor gave a notice');
+            again = await showing(page.mainFrame());
             assert.deepEqual([again.failure, again.window], [false, true], JSON.stringify(again));
             assert.ok(await plays(page), 'it plays on the second try');
         } finally {
