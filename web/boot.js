@@ -5,9 +5,6 @@
 // or not found where a page served without its folder's slash looks for them); from here on, the
 // failure notice says what went wrong.
 document.documentElement.classList.add('started');
-// A page without an origin of its own: in a frame whose sandbox withholds it, or under a host's
-// sandbox policy. Its files are then another site's, read only where the host allows it.
-var originless = self.origin === 'null';
 var Module = {
     // Set where the game cannot run here at all; it names the notice whatever fails after it.
     reason: typeof WebAssembly !== 'object' ? 'nowasm' : location.protocol === 'file:' ? 'file' : '',
@@ -20,11 +17,13 @@ var Module = {
         }
         var failure = document.getElementById('failure');
         if (!failure || !failure.hidden) return;
-        // A start that failed without an origin failed for want of one: another try fails the same.
-        if (message === 'load' && originless && !Module.reason) message = window.top !== window ? 'framed' : 'sandboxed';
+        // A page without an origin of its own (in a frame whose sandbox withholds it, or under the
+        // host's sandbox policy) reads its files as another site's, where the host allows it: a
+        // start that failed there failed for want of that, and another try fails the same.
+        if (message === 'load' && self.origin === 'null' && !Module.reason) message = 'sandboxed';
         failure.querySelector('.message').textContent = failure.dataset[Module.reason || message];
         failure.querySelector('.detail').textContent = detail && !Module.reason ? String(detail) : '';
-        failure.querySelector('.again').hidden = message === 'framed' || message === 'sandboxed';
+        failure.querySelector('.again').hidden = message === 'sandboxed';
         var form = document.querySelector('main > .window');
         if (form) form.hidden = true;
         var box = document.getElementById('box');
@@ -36,13 +35,7 @@ var Module = {
     // The module, from the download the start watches (see below).
     instantiateWasm: function (imports, done) {
         if (Module.stopped) return {};
-        Module.download.then(function (response) {
-            var copy = response.clone();
-            return WebAssembly.instantiateStreaming(response, imports).catch(function () {
-                // A host's wrong type for the module is no reason to stop: its bytes are read as they are.
-                return copy.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
-            });
-        }).then(function (made) {
+        Module.download.then(function (bytes) { return WebAssembly.instantiate(bytes, imports); }).then(function (made) {
             if (!Module.stopped) done(made.instance, made.module);
         }, function (error) { Module.fail('load', error); });
         return {};
@@ -95,7 +88,7 @@ var kStalled = 10000;
         try {
             sessionStorage.setItem('pimbolo stalled', '');
         } catch (error) {}
-        Module.fail('stalled', Object.keys(waiting).map(function (url) { return decodeURIComponent(new URL(url).pathname.split('/').pop()); }).join(', '));
+        Module.fail('stalled', Object.keys(waiting).map(function (url) { return url.split('/').pop(); }).join(', '));
     };
     if (Module.reason || !moduleLink) return;
     var moduleUrl = moduleLink.href;
@@ -116,8 +109,7 @@ var kStalled = 10000;
         arrived(event.target.src);
     }, true);
     // The same request as the preload's, which it takes over, read whole as it comes whether or not
-    // the script is there yet; a stalled one is given up, so that another try asks afresh.
-    // A try after a stall asks the host afresh and replaces what the browser's cache kept of the
+    // the script is there yet. A try after a stall asks the host afresh and replaces what the browser's cache kept of the
     // stalled file (Chromium keeps its first part, and would wait on the rest again), apart from
     // the preload, which is that same wait.
     var again = false;
@@ -129,24 +121,21 @@ var kStalled = 10000;
     Module.giveUp = function () { if (abort) abort.abort(); };
     Module.download = fetch(moduleUrl, {credentials: 'same-origin', mode: again ? 'same-origin' : 'cors', cache: again ? 'reload' : 'default',
                                        signal: abort && abort.signal}).then(function (response) {
-        if (!response.ok || !response.body) {
-            arrived(moduleUrl);
-            return response;
-        }
+        if (!response.ok) throw new Error(moduleUrl + ': ' + response.status + ' ' + response.statusText);
         var reader = response.body.getReader();
         var parts = [];
         var read = function () {
             return reader.read().then(function (part) {
-                if (part.done) return;
+                if (part.done) {
+                    arrived(moduleUrl);
+                    return new Blob(parts).arrayBuffer();
+                }
                 parts.push(part.value);
                 moved();
                 return read();
             });
         };
-        return read().then(function () {
-            arrived(moduleUrl);
-            return new Response(new Blob(parts), {status: response.status, statusText: response.statusText, headers: response.headers});
-        });
+        return read();
     });
     moved();
 })();
@@ -168,21 +157,9 @@ if ('serviceWorker' in navigator && !Module.reason) (function () {
     // or a box open, however the player started it (the game itself says). A page in use takes it
     // at its next idle moment, when its box has been closed with no game running. So does a page
     // whose worker has found the game gone from the host: the host's own page comes instead.
-    var waiting = false;
     var takeWhenIdle = function () {
-        if (!(Module.inUse && Module.inUse())) {
-            location.reload();
-            return;
-        }
-        if (waiting) return;
-        waiting = true;
-        var box = document.getElementById('box');
-        var closed = function () {
-            if (Module.inUse && Module.inUse()) return;
-            box.removeEventListener('close', closed);
-            location.reload();
-        };
-        box.addEventListener('close', closed);
+        if (!(Module.inUse && Module.inUse())) location.reload();
+        else document.getElementById('box').addEventListener('close', takeWhenIdle, {once: true});
     };
     var returning = controlled;
     workers.addEventListener('controllerchange', function () {

@@ -153,7 +153,7 @@ std::string facts(std::string_view moduleFile) {
         << ", \"openThroughServer\": " << json(web::kOpenThroughServer)
         << ", \"noWebAssembly\": " << json(web::kNoWebAssembly) << ", \"noScript\": " << json(web::kNoScript)
         << ", \"notStarted\": " << json(web::kNotStarted) << ", \"stalled\": " << json(web::kStalled)
-        << ", \"framed\": " << json(web::kFramed) << ", \"hostSandboxed\": " << json(web::kHostSandboxed)
+        << ", \"sandboxed\": " << json(web::kSandboxed)
         << "},\n  \"characters\": " << json(shownCharacters()) << "\n}\n";
     return out.str();
 }

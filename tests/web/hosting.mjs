@@ -753,7 +753,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's start on
             const seen = await startEnds(frame, 15000, 'in the frame');
             if (!row.plays) {
                 assert.deepEqual([seen.failure, seen.window, seen.again], [true, false, false], JSON.stringify(seen));
-                sameText(seen.text, facts.page.framed, 'the notice names the frame\'s sandbox and the host\'s header');
+                sameText(seen.text, facts.page.sandboxed, 'the notice names the frame\'s sandbox and the host\'s header');
                 return;
             }
             assert.deepEqual([seen.failure, seen.window], [false, true], JSON.stringify(seen));
@@ -774,7 +774,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's start on
             const seen = await showing(page.mainFrame());
             assert.deepEqual([seen.noscript, seen.unstarted, seen.window], [true, false, false], JSON.stringify(seen));
             sameText(seen.noscriptText, facts.page.noScript, 'its text');
-            assert.match(seen.noscriptText, /サイトの設定がスクリプトを止めている/);
+            assert.match(seen.noscriptText, /サイトの設定が止めているときはサイトの管理者に/);
         } finally {
             await context.close();
             await server.stop();
