@@ -25,7 +25,7 @@ function paced(response, body, {first, every, parts}) {
 // changed at any time, and holds:
 //   headers   extra headers on every answer, replacing the server's own of the same name
 //   type      (path) => a Content-Type to send instead of the file's, or null
-//   answer    (path) => {status, headers, body} to answer without the server, or null
+//   answer    (path, method) => {status, headers, body} to answer without the server, or null
 //   edge      true: an edge cache in front, keeping scripts, styles, pictures and fonts (by their
 //             extension, whatever the server says), never HTML or .wasm
 //   clean     a folder's address without its slash ('/pimbolo'), answered with that folder's page
@@ -38,7 +38,7 @@ export async function host(dir, shape = {}) {
     const edge = new Map();
     const server = http.createServer((request, response) => {
         const path = request.url.split('?')[0];
-        const answered = shape.answer?.(path);
+        const answered = shape.answer?.(path, request.method);
         if (answered) {
             response.writeHead(answered.status, {...shape.headers, ...answered.headers});
             response.end(answered.body ?? '');

@@ -545,6 +545,37 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page on any hos
         }
     });
 
+    // A host that refuses HEAD: the worker's checks say nothing, and it stays.
+    for (const status of [405, 501]) it(`keeps playing offline where the host answers HEAD with ${status}`, async () => {
+        const dir = mkdtempSync(path.join(scratch, 'host-'));
+        upload(A, dir);
+        const server = await host(dir);
+        const context = await browser.createBrowserContext();
+        try {
+            await shows(await visit(context, server.url), 'A');
+            const asked = [];
+            server.shape.answer = (at, method) => {
+                asked.push(`${method} ${at}`);
+                return method === 'HEAD' ? {status} : null;
+            };
+            const returning = await visit(context, server.url);
+            // The worker asked after both addresses, and then for a newer version of itself.
+            for (const deadline = Date.now() + 15000; !['HEAD /sw.js', 'HEAD /', 'GET /sw.js'].every((a) => asked.includes(a));
+                await new Promise((done) => setTimeout(done, 100))) {
+                assert.ok(Date.now() < deadline, `the worker never checked the host: ${JSON.stringify(asked)}`);
+            }
+            await settled(returning);
+            await server.stop();
+            await returning.reload({waitUntil: 'load'});
+            await ready(returning);
+            assert.equal(await build(returning), 'A', 'from the cache');
+            assert.ok(await plays(returning), 'offline');
+        } finally {
+            await context.close();
+            await server.stop();
+        }
+    });
+
     for (const row of typeRows) it(`says why it cannot start: ${row.what} under nosniff`, async () => {
         const server = await host(site, {headers: {'x-content-type-options': 'nosniff'},
             type: (at) => (at.endsWith(row.file) ? row.type : null)});
