@@ -558,13 +558,23 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page on any hos
                 asked.push(`${method} ${at}`);
                 return method === 'HEAD' ? {status} : null;
             };
-            const returning = await visit(context, server.url);
-            // The worker asked after both addresses, and then for a newer version of itself.
-            for (const deadline = Date.now() + 15000; !['HEAD /sw.js', 'HEAD /', 'GET /sw.js'].every((a) => asked.includes(a));
-                await new Promise((done) => setTimeout(done, 100))) {
+            const returning = await context.newPage();
+            await returning.evaluateOnNewDocument(() => {
+                sessionStorage.documents = (sessionStorage.documents ?? '') + (navigator.serviceWorker.controller ? 'cached ' : 'host ');
+            });
+            await returning.goto(server.url, {waitUntil: 'load'});
+            await ready(returning);
+            // The worker asked after both addresses, and then, staying, for a newer version of
+            // itself (the browser may have asked for one of its own before).
+            const checked = () => {
+                const heads = ['HEAD /sw.js', 'HEAD /'].map((a) => asked.indexOf(a));
+                return !heads.includes(-1) && asked.indexOf('GET /sw.js', Math.max(...heads)) > 0;
+            };
+            for (const deadline = Date.now() + 15000; !checked(); await new Promise((done) => setTimeout(done, 100))) {
                 assert.ok(Date.now() < deadline, `the worker never checked the host: ${JSON.stringify(asked)}`);
             }
             await settled(returning);
+            assert.equal(await returning.evaluate(() => sessionStorage.documents), 'cached ', 'the page was not reloaded from the host');
             await server.stop();
             await returning.reload({waitUntil: 'load'});
             await ready(returning);
