@@ -10,14 +10,20 @@ var Module = {
     reason: typeof WebAssembly !== 'object' ? 'nowasm' : location.protocol === 'file:' ? 'file' : '',
     fail: function (message, detail) {
         if (Module.halt) Module.halt();
+        Module.stopped = true;
         if (document.readyState === 'loading') {  // the notice is not on the page yet
             document.addEventListener('DOMContentLoaded', function () { Module.fail(message, detail); });
             return;
         }
         var failure = document.getElementById('failure');
         if (!failure || !failure.hidden) return;
+        // A page without an origin of its own (in a frame whose sandbox withholds it, or under the
+        // host's sandbox policy) reads its files as another site's, where the host allows it: a
+        // start that failed there failed for want of that, and another try fails the same.
+        if (message === 'load' && self.origin === 'null' && !Module.reason) message = 'sandboxed';
         failure.querySelector('.message').textContent = failure.dataset[Module.reason || message];
         failure.querySelector('.detail').textContent = detail && !Module.reason ? String(detail) : '';
+        failure.querySelector('.again').hidden = message === 'sandboxed';
         var form = document.querySelector('main > .window');
         if (form) form.hidden = true;
         var box = document.getElementById('box');
@@ -25,7 +31,15 @@ var Module = {
         failure.hidden = false;
         document.body.classList.add('ready');
     },
-    onAbort: function (what) { Module.fail(Module.calledRun ? 'page' : 'load', what); }
+    onAbort: function (what) { Module.fail(Module.calledRun ? 'page' : 'load', what); },
+    // The module, from the download the start watches (see below).
+    instantiateWasm: function (imports, done) {
+        if (Module.stopped) return {};
+        Module.download.then(function (bytes) { return WebAssembly.instantiate(bytes, imports); }).then(function (made) {
+            if (!Module.stopped) done(made.instance, made.module);
+        }, function (error) { Module.fail('load', error); });
+        return {};
+    }
 };
 document.addEventListener('DOMContentLoaded', function () {
     document.getElementById('unstarted').hidden = true;
@@ -47,22 +61,124 @@ addEventListener('error', function (event) {
 addEventListener('unhandledrejection', function (event) {
     Module.fail(Module.calledRun ? 'page' : 'load', event.reason);
 });
-if ('serviceWorker' in navigator && !Module.reason) {
-    // A returning visitor's page came from the worker's cache. A newer version, once its worker has
-    // checked and cached every file, is shown at once unless the page is in use: a game started or
-    // a box open, however the player started it (the game itself says).
-    var returning = navigator.serviceWorker.controller !== null;
-    if (returning) {
-        navigator.serviceWorker.addEventListener('controllerchange', function () {
-            if (!(Module.inUse && Module.inUse())) location.reload();
-        });
+
+// The start's two downloads, the game's script and its module, are watched: where neither has
+// brought anything new for kStalled ms, the start has stalled, and the notice names what did not
+// arrive. A slow link that still brings bytes is waited for however long it takes. The module's
+// bytes are counted as they come; the script is seen only once it is whole.
+var kStalled = 10000;
+(function () {
+    var moduleLink = document.querySelector('link[rel=preload][as=fetch]');
+    var waiting = {};  // what has not arrived yet, by its address
+    var stall = 0;
+    var scriptCame = false;
+    var moved = function () {
+        clearTimeout(stall);
+        stall = Object.keys(waiting).length && !Module.stopped ? setTimeout(stalled, kStalled) : 0;
+    };
+    var arrived = function (url) {
+        delete waiting[url];
+        moved();
+    };
+    var stalled = function () {
+        // What still hangs is given up, so that another try asks afresh instead of queueing
+        // behind it in the browser's cache.
+        if (Module.giveUp) Module.giveUp();
+        window.stop();
+        try {
+            sessionStorage.setItem('pimbolo stalled', '');
+        } catch (error) {}
+        Module.fail('stalled', Object.keys(waiting).map(function (url) { return url.split('/').pop(); }).join(', '));
+    };
+    if (Module.reason || !moduleLink) return;
+    var moduleUrl = moduleLink.href;
+    waiting[moduleUrl] = true;
+    // The game's script is the page's own: its address is known once the page has it.
+    var script = function () { return document.querySelector('script[src][async]'); };
+    document.addEventListener('DOMContentLoaded', function () {
+        var element = script();
+        if (element && !scriptCame) {
+            waiting[element.src] = true;
+            moved();
+        }
+    });
+    // A resource's load comes to the document, never to the window.
+    document.addEventListener('load', function (event) {
+        if (event.target !== script()) return;
+        scriptCame = true;
+        arrived(event.target.src);
+    }, true);
+    // The same request as the preload's, which it takes over, read whole as it comes whether or not
+    // the script is there yet. A try after a stall asks the host afresh and replaces what the browser's cache kept of the
+    // stalled file (Chromium keeps its first part, and would wait on the rest again), apart from
+    // the preload, which is that same wait.
+    var again = false;
+    try {
+        again = sessionStorage.getItem('pimbolo stalled') !== null;
+        sessionStorage.removeItem('pimbolo stalled');
+    } catch (error) {}  // a page without storage
+    var abort = window.AbortController ? new AbortController() : null;
+    Module.giveUp = function () { if (abort) abort.abort(); };
+    Module.download = fetch(moduleUrl, {credentials: 'same-origin', mode: again ? 'same-origin' : 'cors', cache: again ? 'reload' : 'default',
+                                       signal: abort && abort.signal}).then(function (response) {
+        if (!response.ok) throw new Error(moduleUrl + ': ' + response.status + ' ' + response.statusText);
+        var reader = response.body.getReader();
+        var parts = [];
+        var read = function () {
+            return reader.read().then(function (part) {
+                if (part.done) {
+                    arrived(moduleUrl);
+                    return new Blob(parts).arrayBuffer();
+                }
+                parts.push(part.value);
+                moved();
+                return read();
+            });
+        };
+        return read();
+    });
+    moved();
+})();
+
+if ('serviceWorker' in navigator && !Module.reason) (function () {
+    // A frame without an origin has no worker; the page plays, only not offline.
+    var refused = function (error) {
+        console.warn('The game\'s service worker was refused, so the game will not play offline:', error);
+    };
+    var workers;
+    try {
+        workers = navigator.serviceWorker;
+        var controlled = workers.controller !== null;
+    } catch (error) {
+        return refused(error);
     }
+    // A returning visitor's page came from the worker's cache. A newer version, once its worker
+    // has checked and cached every file, is shown at once unless the page is in use: a game started
+    // or a box open, however the player started it (the game itself says). A page in use takes it
+    // at its next idle moment, when its box has been closed with no game running. So does a page
+    // whose worker has found the game gone from the host: the host's own page comes instead.
+    var takeWhenIdle = function () {
+        if (!(Module.inUse && Module.inUse())) location.reload();
+        else document.getElementById('box').addEventListener('close', takeWhenIdle, {once: true});
+    };
+    var returning = controlled;
+    workers.addEventListener('controllerchange', function () {
+        // A first visit's own worker taking the page over is no new version.
+        if (!controlled) {
+            controlled = true;
+            return;
+        }
+        takeWhenIdle();
+    });
+    workers.addEventListener('message', function (event) {
+        if (event.data === 'gone') takeWhenIdle();
+    });
     // On a returning visit the worker is told once the page is up: it checks for a newer version,
     // and steps aside where the host no longer has the game (see sw.js). A first visit registers it,
     // through a policy where the host requires Trusted Types.
     addEventListener('load', function () {
         if (returning) {
-            var controller = navigator.serviceWorker.controller;
+            var controller = workers.controller;
             if (controller) controller.postMessage('visited');
             return;
         }
@@ -74,13 +190,9 @@ if ('serviceWorker' in navigator && !Module.reason) {
                     return url;
                 }}).createScriptURL(worker);
             }
-            navigator.serviceWorker.register(worker).catch(refused);
+            workers.register(worker).catch(refused);
         } catch (error) {
             refused(error);
         }
     });
-    // The page still plays, only not offline.
-    var refused = function (error) {
-        console.warn('The game\'s service worker was refused, so the game will not play offline:', error);
-    };
-}
+})();

@@ -82,6 +82,7 @@ def page(template, facts):
         'PAGE_FAILED': escape(texts['pageFailed']), 'RELOAD': escape(texts['reload']),
         'FILE_FAILED': escape(texts['openThroughServer']), 'NO_WASM': escape(texts['noWebAssembly']),
         'NO_SCRIPT': escape(texts['noScript']), 'NOT_STARTED': escape(texts['notStarted']),
+        'STALLED': escape(texts['stalled']), 'SANDBOXED': escape(texts['sandboxed']),
     }
     template = template.replace('@PARTS@\n', ''.join(part_element(p) + '\n' for p in facts['parts']))
     for name, value in fields.items():

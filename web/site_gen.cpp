@@ -152,7 +152,8 @@ std::string facts(std::string_view moduleFile) {
         << ", \"pageFailed\": " << json(web::kPageFailed) << ", \"reload\": " << json(web::kReload)
         << ", \"openThroughServer\": " << json(web::kOpenThroughServer)
         << ", \"noWebAssembly\": " << json(web::kNoWebAssembly) << ", \"noScript\": " << json(web::kNoScript)
-        << ", \"notStarted\": " << json(web::kNotStarted)
+        << ", \"notStarted\": " << json(web::kNotStarted) << ", \"stalled\": " << json(web::kStalled)
+        << ", \"sandboxed\": " << json(web::kSandboxed)
         << "},\n  \"characters\": " << json(shownCharacters()) << "\n}\n";
     return out.str();
 }

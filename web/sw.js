@@ -85,13 +85,20 @@ async function healAll() {
 
 // Told by a returning visit's page once it is up: a newer version is looked for, unless the host no
 // longer has the game (its folder deleted or given to another page, every address gone or moved):
-// then the worker unregisters and deletes its caches, and the next visit is the host's. Offline,
-// or with the host down, nothing is concluded.
+// then the worker unregisters, deletes its caches and tells its pages, which reload from the host
+// once they are idle, and every later visit is the host's. Offline, or with the host down, nothing
+// is concluded. The worker's own address is the test: anything there but a script (a page the host
+// gives for every address, a redirect, a 404 or 410) means the game is gone.
+const kScriptType = /^\s*(text|application)\/(x-)?(java|ecma)script\s*(;|$)/i;
 async function gone() {
     const answers = await Promise.all(['sw.js', './'].map(async (file) => {
         try {
             const response = await fetch(new Request(file, {method: 'HEAD', cache: 'no-store', redirect: 'manual'}));
-            return response.status === 404 || response.status === 410 || (file === 'sw.js' && response.type === 'opaqueredirect');
+            if (response.status === 404 || response.status === 410) return true;
+            if (file !== 'sw.js') return false;
+            if (response.type === 'opaqueredirect' || (response.status >= 300 && response.status < 400)) return true;
+            const type = response.headers.get('content-type');
+            return response.ok && type !== null && !kScriptType.test(type);
         } catch {
             return false;
         }
@@ -112,6 +119,7 @@ self.addEventListener('message', (event) => {
             if (name.startsWith(kPrefix)) await caches.delete(name);
         }
         await self.registration.unregister();
+        for (const client of await self.clients.matchAll({type: 'window'})) client.postMessage('gone');
     })());
 });
 

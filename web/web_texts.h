@@ -24,7 +24,18 @@ inline constexpr std::string_view kNoWebAssembly =
 inline constexpr std::string_view kNotStarted =
     "ゲームを始められませんでした。アドレスが「/」で終わっていないときは、最後に「/」を付けて開き直してください。"
     "そうでなければ、ページを読み込み直してください。直らないときは、サイトの管理者にお知らせください。";
+// Shown where no script runs: the browser's JavaScript is off, or the host's settings forbid scripts
+// (its security policy's sandbox), and the page cannot tell which.
 inline constexpr std::string_view kNoScript =
-    "このゲームには JavaScript が必要です。JavaScript を有効にしてから、ページを読み込み直してください。";
+    "このゲームには JavaScript が必要ですが、スクリプトが動いていません。サイトの設定が止めているときはサイトの管理者に"
+    "お知らせください。ブラウザーで切っているときは、有効にしてから読み込み直してください。";
+// A file the start needs stopped coming: its name follows.
+inline constexpr std::string_view kStalled =
+    "ゲームのファイルが途中で届かなくなりました。通信の具合を確かめてから、もう一度読み込んでください。";
+// The page runs without its own origin (in a frame's sandbox, or under the host's), and the host
+// does not allow its files to be read from there. Reloading cannot help.
+inline constexpr std::string_view kSandboxed =
+    "権限を絞った枠やサイトの設定（sandbox）のもとで開かれていて、サイトがそこからの読み込みを許していない"
+    "（Access-Control-Allow-Origin ヘッダーがない）ため、ゲームを始められません。サイトの管理者にお知らせください。";
 
 }  // namespace web

@@ -4,21 +4,41 @@
 import http from 'node:http';
 import {serve} from './harness.mjs';
 
+// A body brought as a slow or broken link brings it; the piece timer ends with the connection.
+function paced(response, body, {first, every, parts}) {
+    response.write(body.subarray(0, first));
+    if (!every) return;
+    const piece = Math.ceil((body.length - first) / parts);
+    let at = first;
+    const timer = setInterval(() => {
+        response.write(body.subarray(at, at + piece));
+        at += piece;
+        if (at >= body.length) {
+            clearInterval(timer);
+            response.end();
+        }
+    }, every);
+    response.once('close', () => clearInterval(timer));
+}
+
 // Starts serve.py on dir and a host in front of it; resolves to {url, shape, stop}. The shape can be
 // changed at any time, and holds:
 //   headers   extra headers on every answer, replacing the server's own of the same name
 //   type      (path) => a Content-Type to send instead of the file's, or null
-//   answer    (path) => {status, headers, body} to answer without the server, or null
+//   answer    (path, method) => {status, headers, body} to answer without the server, or null
 //   edge      true: an edge cache in front, keeping scripts, styles, pictures and fonts (by their
 //             extension, whatever the server says), never HTML or .wasm
 //   clean     a folder's address without its slash ('/pimbolo'), answered with that folder's page
+//   pace      (path) => how a link slower than the host's own brings the file, or null: its headers
+//             and `first` bytes at once, then nothing more (a stalled download), or with `every`
+//             ms the rest in `parts` pieces (a slow one that keeps coming)
 export async function host(dir, shape = {}) {
     const upstream = await serve(dir);
     const port = new URL(upstream.url).port;
     const edge = new Map();
     const server = http.createServer((request, response) => {
         const path = request.url.split('?')[0];
-        const answered = shape.answer?.(path);
+        const answered = shape.answer?.(path, request.method);
         if (answered) {
             response.writeHead(answered.status, {...shape.headers, ...answered.headers});
             response.end(answered.body ?? '');
@@ -48,6 +68,8 @@ export async function host(dir, shape = {}) {
                 if (type) sent['content-type'] = type;
                 if (kept && answer.statusCode === 200) edge.set(path, {status: 200, headers: sent, body});
                 response.writeHead(answer.statusCode, sent);
+                const pace = request.method === 'GET' && answer.statusCode === 200 && shape.pace?.(path);
+                if (pace) return paced(response, body, pace);
                 response.end(body);
             });
         });

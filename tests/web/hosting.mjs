@@ -31,13 +31,14 @@ const inlineRuns = (page) => page.evaluate(() => {
 });
 const noticeShown = (page) => page.$eval('#failure', (e) => ({hidden: e.hidden, text: e.querySelector('.message').textContent}));
 
-// A game runs: Start pressed with the real mouse, and the timer ticks.
-async function plays(page) {
-    await page.evaluate(watchingTheTicks);
-    const start = await page.$eval('#' + part('StartButton').name, (e) => { const r = e.getBoundingClientRect(); return {x: r.left + r.width / 2, y: r.top + r.height / 2}; });
-    await page.mouse.click(start.x, start.y);
-    await page.waitForFunction(() => window.ticks >= 2, {timeout: 5000, polling: 50});
-    return page.$eval('#' + part('StartButton').name, (e) => e.disabled);
+// A game runs: Start pressed with the real mouse, and the timer ticks; in the page, or in a frame
+// on it.
+async function plays(page, frame = page.mainFrame()) {
+    await frame.evaluate(watchingTheTicks);
+    const box = await (await frame.$('#' + part('StartButton').name)).boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await frame.waitForFunction(() => window.ticks >= 2, {timeout: 5000, polling: 50});
+    return frame.$eval('#' + part('StartButton').name, (e) => e.disabled);
 }
 
 // Two builds of the site: A as built, and B with a page, scripts, a stylesheet and a module of its own
@@ -156,6 +157,15 @@ const deployRows = [
             const ticks = await first.evaluate(() => window.ticks);
             await first.waitForFunction((from) => window.ticks >= from + 3, {timeout: 5000, polling: 50}, ticks);
             assert.equal(await first.$eval('#' + part('StartButton').name, (e) => e.disabled), true, 'its game goes on');
+            // Its game played to the verdict (ball 1 sent up and left to fall) and the box closed,
+            // the tab takes the update at once.
+            await first.bringToFront();
+            const ball = await (await first.$('#' + part('Ball', 1).name)).boundingBox();
+            await first.mouse.click(ball.x + ball.width / 2, ball.y + ball.height / 2);
+            await first.waitForFunction(() => document.getElementById('box').open, {timeout: 60000, polling: 50});
+            assert.equal(await build(first), 'A', 'the verdict is shown on the version it was played on');
+            await first.keyboard.press('Enter');
+            await shows(first, 'B');
         }},
 ];
 
@@ -219,9 +229,9 @@ deployRows.push({
         await boxed.bringToFront();
         assert.equal(await boxed.$eval('#box', (e) => e.open), true, 'the box is still up');
         sameText(await boxed.$eval('#box .text', (e) => e.textContent), facts.verdicts[1], 'its verdict');
+        // Closed, the box leaves the page idle: it takes the update then.
         await boxed.keyboard.press('Enter');
-        await boxed.waitForFunction(() => !document.getElementById('box').open, {timeout: 5000, polling: 50});
-        assert.equal(await boxed.$eval('#' + part('StartButton').name, (e) => e.disabled), false, 'the game can start again');
+        await shows(boxed, 'B');
         for (const page of [other, boxed]) await page.close();
     },
 });
@@ -387,7 +397,7 @@ const removalRows = [
         then: async (page, answer) => { assert.equal(answer.status(), 404); }},
     {what: 'every address answered 410 Gone', remove: ({server}) => { server.shape.answer = () => ({status: 410, body: 'gone'}); },
         then: async (page, answer) => { assert.equal(answer.status(), 410); }},
-    {what: 'every address moved (301) to where the game is now',
+    {what: 'every address moved (301) to where the game is now', moves: true,
         remove: ({dir, server}) => {
             cpSync(B, path.join(dir, 'moved'), {recursive: true});
             server.shape.answer = (at) => (at.startsWith('/moved/') ? null : {status: 301, headers: {location: '/moved' + at}});
@@ -397,13 +407,29 @@ const removalRows = [
             assert.equal(new URL(page.url()).pathname, '/moved/');
             assert.equal(await build(page), 'B');
         }},
+    {what: 'every address moved (301) to another site', other: true, moves: true,
+        remove: ({server, other}) => { server.shape.answer = (at) => ({status: 301, headers: {location: new URL(at.slice(1), other.url).href}}); },
+        then: async (page, answer, {other}) => {
+            await ready(page);
+            assert.equal(new URL(page.url()).origin, new URL(other.url).origin);
+            assert.equal(await build(page), 'B');
+        }},
+    {what: 'the folder reused by a site that answers its page for every address, the worker\'s included',
+        remove: ({server}) => {
+            server.shape.answer = () => ({status: 200, headers: {'content-type': 'text/html; charset=utf-8'},
+                body: '<!DOCTYPE html><title>another page</title><p>another page</p>'});
+        },
+        then: async (page, answer) => {
+            assert.equal(answer.status(), 200);
+            assert.equal(await page.title(), 'another page');
+        }},
     {what: 'its folder given to another page',
         remove: ({dir}) => {
             empty(dir);
             writeFileSync(path.join(dir, 'index.html'), '<!DOCTYPE html><title>another page</title><p>another page</p>');
         },
         then: async (page, answer) => {
-            assert.equal(answer.status(), 200);
+            assert.ok([200, 304].includes(answer.status()), String(answer.status()));  // the reload has just fetched it
             assert.equal(await page.title(), 'another page');
         }},
 ];
@@ -478,22 +504,82 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page on any hos
         const dir = mkdtempSync(path.join(scratch, 'host-'));
         upload(A, dir);
         const server = await host(dir);
+        const other = row.other ? await host(B) : null;
         const context = await browser.createBrowserContext();
         try {
             await shows(await visit(context, server.url), 'A');
-            await row.remove({dir, server});
-            // This visit still comes from the cache; the worker then steps aside.
-            const returning = await visit(context, server.url);
-            assert.equal(await build(returning), 'A');
-            const left = () => returning.evaluate(async () => ({registered: Boolean(await navigator.serviceWorker.getRegistration()),
-                caches: (await caches.keys()).filter((name) => name.startsWith('pimbolo '))}));
-            await returning.waitForFunction(async () => !(await navigator.serviceWorker.getRegistration()) &&
-                !(await caches.keys()).some((name) => name.startsWith('pimbolo ')), {timeout: 15000, polling: 100})
-                .catch(async (error) => { throw new Error(`the worker stayed: ${JSON.stringify(await left())}`, {cause: error}); });
+            await row.remove({dir, server, other});
+            // This visit still comes from the cache; the worker then steps aside, and the page,
+            // idle, reloads once from the host. Each document of the tab notes where it came from.
+            const returning = await context.newPage();
+            await returning.evaluateOnNewDocument(() => {
+                try {
+                    sessionStorage.documents = (sessionStorage.documents ?? '') + (navigator.serviceWorker?.controller ? 'cached ' : 'host ');
+                } catch {}  // a page of another site's, or one without storage
+            });
+            await returning.goto(server.url, {waitUntil: 'load'});
+            const left = () => returning.evaluate(async () => ({registered: Boolean(await navigator.serviceWorker.getRegistration('/')),
+                caches: (await caches.keys()).filter((name) => name.startsWith('pimbolo / ')), documents: sessionStorage.documents}))
+                .catch((error) => String(error));
+            let documents;
+            for (const deadline = Date.now() + 15000; Date.now() < deadline; await new Promise((done) => setTimeout(done, 100))) {
+                documents = await returning.evaluate(() => document.readyState === 'complete' && sessionStorage.documents).catch(() => null);
+                if (documents === 'cached host ' || (row.other && documents === undefined && new URL(returning.url()).origin !== new URL(server.url).origin)) break;
+            }
+            if (row.other) {
+                assert.notEqual(new URL(returning.url()).origin, new URL(server.url).origin, 'the page reloaded to where the game went');
+            } else {
+                assert.equal(documents, 'cached host ', `the page from the cache, then once from the host: ${JSON.stringify(await left())}`);
+                // Nothing of the game's is left for this folder (a copy the host moved it to has its own).
+                assert.deepEqual(await left(), {registered: false, caches: [], documents});
+            }
             const next = await context.newPage();
             const answer = await next.goto(server.url, {waitUntil: 'load'});
-            assert.equal(await next.evaluate(() => navigator.serviceWorker.controller), null, 'the host answers');
-            await row.then(next, answer);
+            // The host answers, or the game where it moved to.
+            if (!row.moves) assert.equal(await next.evaluate(() => navigator.serviceWorker.controller), null, 'the host answers');
+            await row.then(next, answer, {other});
+        } finally {
+            await context.close();
+            await server.stop();
+            await other?.stop();
+        }
+    });
+
+    // A host that refuses HEAD: the worker's checks say nothing, and it stays.
+    for (const status of [405, 501]) it(`keeps playing offline where the host answers HEAD with ${status}`, async () => {
+        const dir = mkdtempSync(path.join(scratch, 'host-'));
+        upload(A, dir);
+        const server = await host(dir);
+        const context = await browser.createBrowserContext();
+        try {
+            await shows(await visit(context, server.url), 'A');
+            const asked = [];
+            server.shape.answer = (at, method) => {
+                asked.push(`${method} ${at}`);
+                return method === 'HEAD' ? {status} : null;
+            };
+            const returning = await context.newPage();
+            await returning.evaluateOnNewDocument(() => {
+                sessionStorage.documents = (sessionStorage.documents ?? '') + (navigator.serviceWorker.controller ? 'cached ' : 'host ');
+            });
+            await returning.goto(server.url, {waitUntil: 'load'});
+            await ready(returning);
+            // The worker asked after both addresses, and then, staying, for a newer version of
+            // itself (the browser may have asked for one of its own before).
+            const checked = () => {
+                const heads = ['HEAD /sw.js', 'HEAD /'].map((a) => asked.indexOf(a));
+                return !heads.includes(-1) && asked.indexOf('GET /sw.js', Math.max(...heads)) > 0;
+            };
+            for (const deadline = Date.now() + 15000; !checked(); await new Promise((done) => setTimeout(done, 100))) {
+                assert.ok(Date.now() < deadline, `the worker never checked the host: ${JSON.stringify(asked)}`);
+            }
+            await settled(returning);
+            assert.equal(await returning.evaluate(() => sessionStorage.documents), 'cached ', 'the page was not reloaded from the host');
+            await server.stop();
+            await returning.reload({waitUntil: 'load'});
+            await ready(returning);
+            assert.equal(await build(returning), 'A', 'from the cache');
+            assert.ok(await plays(returning), 'offline');
         } finally {
             await context.close();
             await server.stop();
@@ -595,6 +681,143 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page on any hos
             }
             await page.close();
         } finally {
+            await server.stop();
+        }
+    });
+});
+
+// A start over a link that stops or crawls: each row paces one file the start needs. A stalled
+// file is named once the start has waited long enough, with a way to try again; a slow one that
+// keeps coming, or a font that never does, is waited out.
+const kStallWait = 30000;  // the page's own wait and a margin for a loaded machine
+const paceRows = [
+    {what: 'the module stops after 4 KB', file: /^\/pimbolo\.[0-9a-f]{8}\.wasm$/, pace: {first: 4096}, stalls: true},
+    {what: 'the game\'s script stops after 4 KB', file: /^\/pimbolo\.[0-9a-f]{8}\.js$/, pace: {first: 4096}, stalls: true},
+    {what: 'the module crawls in for longer than the page waits for a stalled one', file: /^\/pimbolo\.[0-9a-f]{8}\.wasm$/,
+        pace: {first: 1024, every: 1500, parts: 10}},
+    {what: 'the font stops after 4 KB', file: /\.woff2$/, pace: {first: 4096}},
+];
+// What the page shows in a frame or the page: the notice, its detail and its way back, the window.
+const showing = (frame) => frame.evaluate(() => {
+    const seen = (e) => Boolean(e?.checkVisibility({visibilityProperty: true, opacityProperty: true}));
+    const failure = document.getElementById('failure');
+    return {failure: seen(failure), window: seen(document.querySelector('.window')), ready: document.body.classList.contains('ready'),
+        text: failure.querySelector('.message').textContent, detail: failure.querySelector('.detail').textContent,
+        again: seen(failure.querySelector('.again a')), unstarted: seen(document.getElementById('unstarted')),
+        noscript: seen(document.getElementById('noscript')), noscriptText: document.getElementById('noscript')?.textContent};
+});
+// The page's notice or its window, whichever it shows first, within the deadline.
+async function startEnds(frame, timeout, what) {
+    await frame.waitForFunction(() => document.body?.classList.contains('ready'), {timeout, polling: 100})
+        .catch((error) => { throw new Error(`${what}: neither the game nor a notice came`, {cause: error}); });
+    return showing(frame);
+}
+
+// A portal on another site that frames the game, its frame with the rights the row gives.
+async function portal(gameUrl, sandbox) {
+    const attribute = sandbox === null ? '' : ` sandbox="${sandbox}"`;
+    const server = http.createServer((request, response) => {
+        response.writeHead(200, {'content-type': 'text/html; charset=utf-8'});
+        response.end(`<!DOCTYPE html><title>portal</title><input id="search"><iframe${attribute} src="${gameUrl}" width="760" height="560"></iframe>`);
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    return {url: `http://127.0.0.1:${server.address().port}/`,
+        stop: () => new Promise((done) => { server.close(done); server.closeAllConnections(); })};
+}
+// The game's host allows framing by another site, and with cors the reading of its files from
+// anywhere (Access-Control-Allow-Origin: *).
+async function framingHeaders(url, cors) {
+    const policy = (await ask(url)).headers['content-security-policy'].replace("frame-ancestors 'none'", 'frame-ancestors *');
+    return {'content-security-policy': policy, ...(cors ? {'access-control-allow-origin': '*'} : {})};
+}
+const frameRows = [
+    {sandbox: null, cors: false, plays: true},
+    {sandbox: 'allow-scripts allow-same-origin', cors: false, plays: true},
+    {sandbox: 'allow-scripts', cors: true, plays: true},
+    {sandbox: 'allow-scripts', cors: false, plays: false},
+];
+
+for (const browserName of ['chromium', 'firefox']) describe(`the page's start on slow links, in frames and under a host's sandbox in ${browserName}`, () => {
+    let browser;
+    before(async () => { browser = await browserFor(browserName); });
+
+    for (const row of paceRows) it(`${row.stalls ? 'names what stalled' : 'plays'}: ${row.what}`, async () => {
+        const server = await host(site, {pace: (at) => (row.file.test(at) ? row.pace : null)});
+        const context = await browser.createBrowserContext();
+        try {
+            const page = await context.newPage();
+            const from = Date.now();
+            await page.goto(server.url, {waitUntil: 'domcontentloaded'});
+            const seen = await startEnds(page.mainFrame(), kStallWait, row.what);
+            if (!row.stalls) {
+                assert.deepEqual([seen.failure, seen.window], [false, true], JSON.stringify(seen));
+                if (row.pace.every) assert.ok(Date.now() - from > 12000, 'the file took longer than a stalled one is waited for');
+                assert.ok(await plays(page), 'it plays');
+                return;
+            }
+            assert.deepEqual([seen.failure, seen.window, seen.again], [true, false, true], JSON.stringify(seen));
+            sameText(seen.text, facts.page.stalled, 'the notice');
+            const stalled = named(site, row.file.source.includes('wasm') ? 'pimbolo.wasm' : 'pimbolo.js');
+            assert.equal(seen.detail, stalled, 'it names what did not arrive');
+            // The link mended, the player tries again. (Chromium's preload of the module may wait on
+            // what its cache kept of the stalled one, holding the page's load event; the page itself
+            // asks afresh.)
+            server.shape.pace = null;
+            await page.evaluate(() => { window.firstTry = true; });
+            await page.click('#failure .again a');
+            let again;
+            for (const deadline = Date.now() + 15000; !again && Date.now() < deadline; await new Promise((done) => setTimeout(done, 100))) {
+                again = await page.evaluate(() => (!window.firstTry && document.body?.classList.contains('ready') ? true : null)).catch(() => null);
+            }
+            assert.ok(again, 'the second try neither played nor gave a notice');
+            again = await showing(page.mainFrame());
+            assert.deepEqual([again.failure, again.window], [false, true], JSON.stringify(again));
+            assert.ok(await plays(page), 'it plays on the second try');
+        } finally {
+            await context.close();
+            await server.stop();
+        }
+    });
+
+    for (const row of frameRows) it(`framed by another site with ${row.sandbox === null ? 'no sandbox' : `sandbox="${row.sandbox}"`}` +
+        `${row.cors ? ', its files open to every site' : ''}: ${row.plays ? 'plays' : 'says why not, without a reload'}`, async () => {
+        const server = await host(site);
+        server.shape.headers = await framingHeaders(server.url, row.cors);
+        const framing = await portal(server.url, row.sandbox);
+        const context = await browser.createBrowserContext();
+        try {
+            const page = await context.newPage();
+            const errors = [];
+            page.on('pageerror', (error) => errors.push(String(error)));
+            await page.goto(framing.url, {waitUntil: 'load'});
+            const frame = await (await page.waitForSelector('iframe', {timeout: 5000})).contentFrame();
+            const seen = await startEnds(frame, 15000, 'in the frame');
+            if (!row.plays) {
+                assert.deepEqual([seen.failure, seen.window, seen.again], [true, false, false], JSON.stringify(seen));
+                sameText(seen.text, facts.page.sandboxed, 'the notice names the frame\'s sandbox and the host\'s header');
+                return;
+            }
+            assert.deepEqual([seen.failure, seen.window], [false, true], JSON.stringify(seen));
+            assert.ok(await plays(page, frame), 'it plays in the frame');
+            assert.deepEqual(errors, []);
+        } finally {
+            await context.close();
+            await Promise.all([framing.stop(), server.stop()]);
+        }
+    });
+
+    it('under a host\'s sandbox policy that allows no scripts, says that the site\'s settings stop them', async () => {
+        const server = await host(site, {headers: {'content-security-policy': 'sandbox'}});
+        const context = await browser.createBrowserContext();
+        try {
+            const page = await context.newPage();
+            await page.goto(server.url, {waitUntil: 'load'});
+            const seen = await showing(page.mainFrame());
+            assert.deepEqual([seen.noscript, seen.unstarted, seen.window], [true, false, false], JSON.stringify(seen));
+            sameText(seen.noscriptText, facts.page.noScript, 'its text');
+            assert.match(seen.noscriptText, /サイトの設定が止めているときはサイトの管理者に/);
+        } finally {
+            await context.close();
             await server.stop();
         }
     });
