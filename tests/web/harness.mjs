@@ -46,6 +46,12 @@ export function serve(dir = site, env = {}) {
         });
     });
 }
+// STOP, a server's own, called at the end of the run too, whatever test left it running; it must
+// be safe to call again.
+export function stopsWithTheRun(stop) {
+    running.add(stop);
+    return stop;
+}
 export async function stopServers() {
     await Promise.all([...running].map((stop) => stop()));
 }

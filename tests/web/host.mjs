@@ -2,7 +2,7 @@
 // the types it gives files, its answers for a site it no longer has, an edge cache that keeps
 // files by their extension, and clean addresses without the folder's slash.
 import http from 'node:http';
-import {serve} from './harness.mjs';
+import {serve, stopsWithTheRun} from './harness.mjs';
 
 // A body brought as a slow or broken link brings it; the piece timer ends with the connection.
 function paced(response, body, {first, every, parts}) {
@@ -84,12 +84,34 @@ export async function host(dir, shape = {}) {
     return {
         url: `http://127.0.0.1:${server.address().port}/`,
         shape,
-        stop: () => {
+        stop: stopsWithTheRun(() => {
             stopped ??= Promise.all([
                 new Promise((done) => { server.close(done); server.closeAllConnections(); }),
                 upstream.stop(),
             ]);
             return stopped;
-        },
+        }),
     };
+}
+
+// A portal on another origin that frames the game at GAME_URL, with a search box of its own that a
+// player may type in: its frame has SANDBOX as its sandbox attribute, or none for null. ADDRESS is
+// the portal's own (another port of 127.0.0.1 by default; 127.0.0.2 is another site as well).
+// Resolves to {url, stop}.
+export async function portal(gameUrl, sandbox, {address = '127.0.0.1', width = 760, height = 560} = {}) {
+    const page = '<!DOCTYPE html><html lang="en"><meta charset="utf-8"><title>portal</title>' +
+        '<p><input id="search" aria-label="search"></p>' +
+        `<iframe id="game" src="${gameUrl}" width="${width}" height="${height}"` +
+        (sandbox === null ? '' : ` sandbox="${sandbox}"`) + '></iframe>';
+    const server = http.createServer((request, response) => {
+        response.writeHead(200, {'content-type': 'text/html; charset=utf-8', 'cache-control': 'no-store'});
+        response.end(page);
+    });
+    await new Promise((resolve, reject) => { server.once('error', reject); server.listen(0, address, resolve); });
+    let stopped;
+    return {url: `http://${address}:${server.address().port}/`,
+        stop: stopsWithTheRun(() => {
+            stopped ??= new Promise((done) => { server.close(() => done()); server.closeAllConnections(); });
+            return stopped;
+        })};
 }

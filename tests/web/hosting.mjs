@@ -10,7 +10,7 @@ import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {describe} from 'node:test';
 import {after, before, browserFor, facts, generated, it, openGame, root, serve, site, stage, watchingTheTicks} from './harness.mjs';
-import {host} from './host.mjs';
+import {host, portal} from './host.mjs';
 
 const codePoints = (text) => [...text].map((c) => 'U+' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0'));
 const sameText = (actual, expected, what) => assert.deepEqual(codePoints(actual ?? ''), codePoints(expected), what);
@@ -713,17 +713,6 @@ async function startEnds(frame, timeout, what) {
     return showing(frame);
 }
 
-// A portal on another site that frames the game, its frame with the rights the row gives.
-async function portal(gameUrl, sandbox) {
-    const attribute = sandbox === null ? '' : ` sandbox="${sandbox}"`;
-    const server = http.createServer((request, response) => {
-        response.writeHead(200, {'content-type': 'text/html; charset=utf-8'});
-        response.end(`<!DOCTYPE html><title>portal</title><input id="search"><iframe${attribute} src="${gameUrl}" width="760" height="560"></iframe>`);
-    });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    return {url: `http://127.0.0.1:${server.address().port}/`,
-        stop: () => new Promise((done) => { server.close(done); server.closeAllConnections(); })};
-}
 // The game's host allows framing by another site, and with cors the reading of its files from
 // anywhere (Access-Control-Allow-Origin: *).
 async function framingHeaders(url, cors) {

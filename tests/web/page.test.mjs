@@ -2,13 +2,12 @@
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import {readFileSync} from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import {describe} from 'node:test';
 import {pixelOf, readKeys, readPointer, states} from '../cases/cases.mjs';
 import {after, before, browserFor, endOfRun, facts, generated, it, openGame, root, serve, sharedServer, site, viewShown, watchingTheTicks} from './harness.mjs';
 import {leftButton, mousePointer} from './constants.mjs';
-import {host} from './host.mjs';
+import {host, portal} from './host.mjs';
 import './hosting.mjs';  // the page on a host: deploys, headers, failures to start
 import './view.mjs';  // the window as the view changes after load
 
@@ -887,32 +886,22 @@ async function pressToEnd(page, game, key, what) {
     return within(20000, `${what} ending the game`, Promise.race([closed, notice]));
 }
 
-// A portal on another origin (127.0.0.2) framing the game, with a search box of its own: the game
-// on a host that lets other sites frame it (its own policy, without frame-ancestors), in a frame
-// with SANDBOX as its sandbox attribute, or none for null. Resolves to {url, stop}.
-async function portal(sandbox) {
+// The game on a host that lets other sites frame it (its own policy, without frame-ancestors),
+// framed by a portal on another site (127.0.0.2) with SANDBOX as its frame's sandbox attribute, or
+// none for null. Resolves to {url, game, stop}.
+async function framedGame(sandbox) {
     const game = await host(site);
-    const stops = [() => game.stop()];
-    const stop = async () => { for (const s of stops.reverse()) await s(); };
     try {
         const answer = await fetch(game.url, {signal: AbortSignal.timeout(10000)});
         await answer.arrayBuffer();
         const policy = answer.headers.get('content-security-policy') ?? '';
         game.shape.headers = {'content-security-policy':
             policy.split(';').filter((directive) => !/^\s*frame-ancestors\b/.test(directive)).join(';')};
-        const page = '<!DOCTYPE html><html lang="en"><meta charset="utf-8"><title>portal</title>' +
-            '<p><input id="search" aria-label="search"></p>' +
-            `<iframe id="game" src="${game.url}" width="${facts.form.width + 40}" height="${facts.form.height + 40}"` +
-            (sandbox === null ? '' : ` sandbox="${sandbox}"`) + '></iframe>';
-        const server = http.createServer((request, response) => {
-            response.writeHead(200, {'content-type': 'text/html; charset=utf-8', 'cache-control': 'no-store'});
-            response.end(page);
-        });
-        await new Promise((resolve, reject) => { server.once('error', reject); server.listen(0, '127.0.0.2', resolve); });
-        stops.push(() => new Promise((done) => { server.close(done); server.closeAllConnections(); }));
-        return {url: `http://127.0.0.2:${server.address().port}/`, game: game.url, stop};
+        const framing = await portal(game.url, sandbox,
+            {address: '127.0.0.2', width: facts.form.width + 40, height: facts.form.height + 40});
+        return {url: framing.url, game: game.url, stop: async () => { await framing.stop(); await game.stop(); }};
     } catch (error) {
-        await stop();
+        await game.stop();
         throw error;
     }
 }
@@ -932,7 +921,7 @@ async function openWhere(browser, browserName, where) {
         };
         return {page, game: page.mainFrame(), errors, away, stop: async () => {}};
     }
-    const framing = await portal(where.frame);
+    const framing = await framedGame(where.frame);
     try {
         const page = await (await browser.createBrowserContext()).newPage();
         page.once('close', () => { page.browserContext().close().catch(() => {}); });
