@@ -1094,6 +1094,14 @@ for (const browserName of ['chromium', 'firefox']) describe(`the pointer table i
         await nextTicks(page);
         const ticked = row.steps.reduce((sum, step) => sum + (step.action === 'ticks' ? step.ticks : 0), 1);
         assert.equal(await page.evaluate(() => window.ticks), ticked, "the row's ticks, and no other");
+        // Where the row's ball sank so far that this tick ended the game, its verdict is open, and
+        // the tick writes the count once the player has closed it.
+        if (await boxOpen(page)) {
+            await page.keyboard.press('Enter');
+            await page.waitForFunction(() => !document.getElementById('box').open, {timeout: 10000}).catch(() => {
+                throw new Error('the verdict box did not close on Enter');
+            });
+        }
         sameText(await label1(page), facts.countTexts[row.clicks.length], 'the count');
         const moved = await page.evaluate((balls) => balls.filter((b) => parseFloat(getComputedStyle(document.getElementById(b.name)).top) !== b.top)
             .map((b) => b.ball), facts.parts.filter((p) => p.role === 'Ball'));
