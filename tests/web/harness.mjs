@@ -169,6 +169,8 @@ export async function openGame(browser, url, {beforeLoad, ownProfile = false, vi
             console.error(`blocked by the security policy: ${event.effectiveDirective} ${event.blockedURI}`);
         });
     });
+    // Its ticks watched from the first, so that a test can hold them (holdTicks).
+    await page.evaluateOnNewDocument(watchingTheTicks);
     if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
     await page.goto(url, {waitUntil: 'load'});
     await page.waitForFunction(() => document.body.classList.contains('ready') && document.fonts.status === 'loaded');
@@ -188,16 +190,28 @@ export async function viewShown(page, {width, deviceScaleFactor = 1}) {
     await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => drawn())));
 }
 
-// Timer1's ticks as the page's timeouts show them, for page.evaluate (before the game starts; a
-// second call only starts the count again). The page waits for each tick on a timeout of most of a
-// period, and waits out the last fraction of a millisecond by a message to itself; each tick arms
-// the next long timeout at once, in the task of the timeout or message that ended its wait, just
-// before the game's handler runs. A start (Start, a new period) arms one from the player's event,
-// or after the tick's own in the same task. So window.ticks counts the ticks, and tickLog holds
-// each long timeout armed: when, for how long, and whether a tick armed it. A tick that came
-// almost a whole period late arms its next wait by a message, and is not counted: a wait for the
-// next tick then waits one more, never one fewer. window.onTick, where set, is called at each tick
-// counted, before the game's handler (a microtask queued there runs after it).
+// Timer1's ticks as the page's timeouts show them, for page.evaluate (before the game starts, or
+// before the page's own scripts, as openGame adds it; a second call only starts the count again).
+// The page waits for each tick on a timeout of most of a period, and waits out the last fraction
+// of a millisecond by a message to itself (or by a timeout of a millisecond, where a little more
+// is left); each tick arms the next long timeout at once, in the task of the timeout or message
+// that ended its wait, just before the game's handler runs. A start (Start, a new period) arms one
+// from the player's event, or after the tick's own in the same task. So window.ticks counts the
+// ticks, and tickLog holds each long timeout armed: when, for how long, and whether a tick armed
+// it. A tick that came almost a whole period late arms its next wait by a message, and is not
+// counted: a wait for the next tick then waits one more, never one fewer. window.onTick, where
+// set, is called at each tick counted, before the game's handler (a microtask queued there runs
+// after it).
+//
+// window.tickHold holds the ticks for a test (holdTicks, nextTicks and freeTicks below drive it).
+// While held, each of the timer's waits that ends (its timeout or its message) is kept, with the
+// page's own callback, and nothing of it runs: no tick reaches the game. let(n) lets n ticks
+// through, one at a time: the kept callback is run in a timeout of its own as the browser would
+// have run it, and the page's timer does the rest, its handler included. Each is run only once
+// a whole period has passed since the tick was due, so that the timer takes it as a late tick and
+// starts its grid again a period after it: the tick is then always counted, and never followed by
+// the short wait of one that came almost a period late. A kept wait of a run since stopped or
+// begun again does nothing when run (the page drops it), and lets no tick through.
 export function watchingTheTicks() {
     window.ticks = 0;
     window.tickLog = [];
@@ -207,10 +221,63 @@ export function watchingTheTicks() {
     let timeout = null;  // the timeout whose callback runs now
     let message = null;  // the message to a port whose handler runs now
     let lastTick = null;  // the task of the last tick counted
+    // Runs the end of one of the timer's waits as a task of the timer: a tick in it is counted.
+    const asTheTimers = (run) => {
+        const outer = timeout;
+        timeout = {};
+        try {
+            return run();
+        } finally {
+            timeout = outer;
+        }
+    };
+    const hold = window.tickHold = {
+        held: false,
+        waiting: 0,  // ticks let through and not yet come
+        kept: [],  // the waits that ended while held: {due, run}, due no earlier than the tick's own time
+        waitsKept: 0,  // how many waits have been kept, over the page's life
+        longest: 0,  // a period no shorter than the timer's: its longest wait and a millisecond
+        pumping: false,
+        let(n) {
+            hold.waiting += n;
+            hold.pump();
+        },
+        // The first kept wait, once the tick it ends is a period late, while ticks are let through.
+        pump() {
+            if (hold.pumping) return;
+            const ready = () => hold.held && hold.waiting > 0 && hold.kept.length > 0;
+            if (!ready()) return;
+            hold.pumping = true;
+            const late = () => hold.kept[0].due + hold.longest - performance.now();
+            setTimeoutOfPage(function due() {
+                if (!ready()) return void (hold.pumping = false);
+                if (late() > 0) return void setTimeoutOfPage(due, Math.ceil(late()));
+                hold.pumping = false;
+                try {
+                    asTheTimers(hold.kept.shift().run);
+                } finally {
+                    hold.pump();
+                }
+            }, Math.max(0, Math.ceil(late())));
+        },
+        keep(due, run) {
+            hold.kept.push({due, run});
+            hold.waitsKept += 1;
+            hold.pump();
+        },
+        // The hold ends: the waits kept end now, and the timer runs on from them.
+        free() {
+            hold.held = false;
+            hold.waiting = 0;
+            for (const wait of hold.kept.splice(0)) setTimeoutOfPage(() => asTheTimers(wait.run), 0);
+        },
+    };
     // The page's message channel is made at its timer's first short wait, after this watch.
     const onmessage = Object.getOwnPropertyDescriptor(MessagePort.prototype, 'onmessage');
     Object.defineProperty(MessagePort.prototype, 'onmessage', {...onmessage, set(handler) {
         onmessage.set.call(this, handler && function (event) {
+            // A short wait was posted under a millisecond before it was due.
+            if (hold.held) return void hold.keep(performance.now() + 1, () => handler.call(this, event));
             const outer = message;
             message = event;
             try {
@@ -221,26 +288,64 @@ export function watchingTheTicks() {
         });
     }});
     window.setTimeout = function (callback, delay, ...args) {
-        if (!(delay >= 2)) return setTimeoutOfPage.call(this, callback, delay, ...args);
-        // The task that ends a wait: a timeout's callback, or the page's message to itself.
-        const task = timeout ?? message;
-        const tick = task !== null && task !== lastTick;
-        if (tick) lastTick = task;
-        window.tickLog.push({at: performance.now(), delay, tick});
-        if (tick) {
-            window.ticks += 1;
-            window.onTick?.();
+        // The timer's waits are whole milliseconds, one or more; nothing else of the page's waits.
+        if (!(delay >= 1)) return setTimeoutOfPage.call(this, callback, delay, ...args);
+        const armed = performance.now();
+        hold.longest = Math.max(hold.longest, delay + 1);
+        if (delay >= 2) {
+            // The task that ends a wait: a timeout's callback, or the page's message to itself.
+            const task = timeout ?? message;
+            const tick = task !== null && task !== lastTick;
+            if (tick) lastTick = task;
+            window.tickLog.push({at: armed, delay, tick});
+            if (tick) {
+                window.ticks += 1;
+                if (hold.held) hold.waiting -= 1;
+                window.onTick?.();
+            }
         }
         return setTimeoutOfPage.call(this, function (...passed) {
-            const outer = timeout;
-            timeout = {};
-            try {
-                return callback.apply(this, passed);
-            } finally {
-                timeout = outer;
-            }
+            // The tick it waits for is due within a millisecond of its end.
+            if (hold.held) return void hold.keep(armed + delay + 1, () => callback.apply(this, passed));
+            return asTheTimers(() => callback.apply(this, passed));
         }, delay, ...args);
     };
+}
+
+// The page's ticks held, let through one by one and let go (watchingTheTicks' tickHold): the page
+// must watch its ticks from before the game's Start. While held, nextTicks lets through the ticks
+// it waits for, and no more.
+export async function holdTicks(page) {
+    const held = await page.evaluate(() => {
+        if (!window.tickHold) return false;
+        window.tickHold.held = true;
+        return true;
+    });
+    if (!held) throw new Error('the page does not watch its ticks, so they cannot be held');
+}
+export async function freeTicks(page) {
+    await page.evaluate(() => window.tickHold.free());
+}
+// Waits for the next n ticks to have run, the game's handler included: on a held page, the n ticks
+// it lets through (and then none came beyond them), otherwise the timer's own.
+export async function nextTicks(page, n = 1) {
+    const {from, held} = await page.evaluate((n) => {
+        const from = window.ticks, held = window.tickHold?.held === true;
+        if (held) window.tickHold.let(n);
+        return {from, held};
+    }, n);
+    const seconds = 10 + n;  // a held tick comes two periods after its wait began; a busy machine is slower
+    // A tick is counted in the tick's own task, just before its handler, so the handler has run
+    // by the time the wait sees the count.
+    await page.waitForFunction((until) => window.ticks >= until, {timeout: seconds * 1000}, from + n).catch(async (error) => {
+        const came = await page.evaluate(() => window.ticks).catch(() => '?');
+        throw new Error(`${n} ${held ? 'held ticks let through' : 'ticks'} of the page's timer did not come within ${seconds} s: ` +
+            `${came - from} came (${error.message})`);
+    });
+    if (held) {
+        const came = await page.evaluate(() => window.ticks);
+        if (came !== from + n) throw new Error(`${n} held ticks let through, and ${came - from} came`);
+    }
 }
 
 // What the page must show: the game's facts, as the build's site_gen wrote them from the layout table

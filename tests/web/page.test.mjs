@@ -5,7 +5,8 @@ import {readFileSync} from 'node:fs';
 import path from 'node:path';
 import {describe} from 'node:test';
 import {pixelOf, readKeys, readPointer, states} from '../cases/cases.mjs';
-import {after, before, browserFor, endOfRun, facts, generated, it, openGame, root, serve, sharedServer, site, viewShown, watchingTheTicks} from './harness.mjs';
+import {after, before, browserFor, endOfRun, facts, freeTicks, generated, holdTicks, it, nextTicks, openGame, root, serve,
+    sharedServer, site, viewShown, watchingTheTicks} from './harness.mjs';
 import {leftButton, mousePointer} from './constants.mjs';
 import {host, portal} from './host.mjs';
 import './hosting.mjs';  // the page on a host: deploys, headers, failures to start
@@ -43,16 +44,10 @@ async function click(page, id, options) {
     await page.mouse.click(at.x, at.y, options);
 }
 
-// Ticks as the page's timer delivers them, counted from its timeouts (watchingTheTicks).
+// Ticks as the page's timer delivers them, counted from its timeouts (watchingTheTicks); held,
+// they come only as nextTicks lets them through.
 async function watchTicks(page) {
     await page.evaluate(watchingTheTicks);
-}
-const ticks = (page) => page.evaluate(() => window.ticks);
-async function nextTicks(page, n = 1) {
-    const from = await ticks(page);
-    // A tick is counted in the tick's own task, just before its handler, so the handler has run
-    // by the time the wait sees the count.
-    await page.waitForFunction((until) => window.ticks >= until, {timeout: 5000}, from + n);
 }
 
 const label1 = (page) => page.$eval('#Label1', (e) => e.textContent);
@@ -64,12 +59,15 @@ const focused = (page) => page.evaluate(() => document.activeElement?.id);
 const kDoubleClickMs = 500;
 
 // Ball 1 sent up and down again, the two clicks 12 px apart (no double-click, however soon the
-// second comes); it falls within a few ticks and the verdict box opens.
+// second comes) and the ticks held between them, so that the second finds the ball where the
+// first left it; let go, it falls within a few ticks and the verdict box opens.
 async function endTheGameByAFall(page) {
+    await holdTicks(page);
     for (const fy of [0.3, 0.7]) {
         const at = await pointIn(page, part('Ball', 1).name, 0.5, fy);
         await page.mouse.click(at.x, at.y);
     }
+    await freeTicks(page);
     return waitForBox(page);
 }
 
@@ -332,16 +330,19 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         const {page, errors} = await openGame(browser, server.url);
         await watchTicks(page);
         await click(page, part('StartButton').name);
-        // Balls 1 to 8 sent up, then clicked down and up again a tick apart, so that none falls
-        // however slow the machine; ball 9 idles. Clicks on one ball land 12 px apart: a ball sent
-        // down and up again is back where it was, and two clicks on one spot within the
-        // double-click time are a double-click.
+        // Balls 1 to 8 sent up, then clicked down and up again a tick apart, so that none falls;
+        // ball 9 idles. The ticks are held, so each click finds its ball where it is. Clicks on one
+        // ball land 12 px apart: a ball sent down and up again is back where it was, and two clicks
+        // on one spot within the double-click time are a double-click.
+        await holdTicks(page);
         for (let n = 1; n <= 8; n++) await click(page, part('Ball', n).name);
         for (let n = 9; n <= 21; n++) {
             if (n % 2 === 0 || n === 9) await nextTicks(page);
             const at = await pointIn(page, part('Ball', 1 + (Math.floor((n - 9) / 2) % 8)).name, n % 2 ? 0.3 : 0.7);
             await page.mouse.click(at.x, at.y);
         }
+        // The warning comes with the next tick.
+        await nextTicks(page);
         const box = await waitForBox(page, 5000);
         sameText(box.text, facts.idleBallWarning, 'warning');
         sameText(box.caption, boxTitle, 'box caption');
@@ -401,6 +402,8 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         const {page, errors} = await openGame(browser, server.url);
         await watchTicks(page);
         await click(page, part('StartButton').name);
+        // Held, so that the second press of a double finds its ball where the first did.
+        await holdTicks(page);
         const mouse = page.mouse;
         const cases = [
             {what: 'a quick double-click counts once', ball: 4, counts: 1, act: async (c) => { await mouse.click(c.x, c.y, {count: 2}); }},
@@ -454,6 +457,41 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         assert.equal(await boxOpen(page), false, 'no verdict');
         assert.ok(await timerStopped(page), 'the timer stopped');
         assert.deepEqual(errors.filter((e) => !/Scripts may close only the windows/.test(e)), []);
+        await page.close();
+    });
+
+    it('holds its ticks for a test: none comes while held, and each one let through is one tick of the game', async () => {
+        const {page, errors} = await openGame(browser, server.url);
+        await watchTicks(page);
+        await click(page, part('StartButton').name);
+        await holdTicks(page);
+        const ball = part('Ball', 1), step = facts.startSteps[0];
+        await click(page, ball.name);  // launched: it moves at every tick from here on
+        // Each move of the ball, with the tick it came in.
+        const from = await page.evaluate((id) => {
+            window.moves = [];
+            const picture = document.getElementById(id);
+            new MutationObserver(() => window.moves.push({top: parseFloat(picture.style.top), tick: window.ticks}))
+                .observe(picture, {attributes: true, attributeFilter: ['style']});
+            return window.ticks;
+        }, ball.name);
+        // The timer's wait for the next tick ends, and is held; four periods after it was due, no
+        // tick has come and the ball has not moved.
+        await page.waitForFunction(() => window.tickHold.kept.length > 0 &&
+            performance.now() > window.tickHold.kept[0].due + 4 * window.tickHold.longest, {timeout: 10000}).catch(() => {
+            throw new Error("the timer's wait for its next tick did not end, held, four periods before the deadline");
+        });
+        assert.deepEqual(await page.evaluate(() => ({moves: window.moves, ticks: window.ticks})), {moves: [], ticks: from}, 'nothing moved while held');
+        assert.equal(parseFloat(await page.$eval('#' + ball.name, (e) => getComputedStyle(e).top)), ball.top);
+        // Three let through: three ticks, one move of one step in each.
+        await nextTicks(page, 3);
+        assert.deepEqual(await page.evaluate(() => window.moves),
+            [1, 2, 3].map((k) => ({top: ball.top - k * step, tick: from + k})));
+        // Let go, the timer runs on by itself.
+        await freeTicks(page);
+        await nextTicks(page, 2);
+        assert.ok((await page.evaluate(() => window.moves.length)) >= 5, 'the ball moves on');
+        assert.deepEqual(errors, []);
         await page.close();
     });
 
@@ -759,11 +797,11 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's events i
         const {page, errors} = await openGame(browser, server.url);
         await watchTicks(page);
         await click(page, part('StartButton').name);
+        // The ticks held, the ball stays under the pointer between the two clicks.
+        await holdTicks(page);
         const cases = [
-            // Close by: the ball has risen a little under the pointer, which stays put.
-            {what: 'two clicks 200 ms apart count once', ball: 3, gap: 200, follow: false, counts: 1},
-            // The ball has risen far by then; the second click goes where it is now.
-            {what: 'two clicks 600 ms apart count twice', ball: 6, gap: 600, follow: true, counts: 2},
+            {what: 'two clicks 200 ms apart count once', ball: 3, gap: 200, counts: 1},
+            {what: 'two clicks 600 ms apart count twice', ball: 6, gap: 600, counts: 2},
         ];
         await page.evaluate(() => {
             window.presses = [];
@@ -775,8 +813,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's events i
             const at = await pointIn(page, part('Ball', c.ball).name);
             await page.mouse.click(at.x, at.y);
             await new Promise((done) => setTimeout(done, c.gap));  // the gap itself, not a wait for the page
-            const now = c.follow ? await pointIn(page, part('Ball', c.ball).name) : at;
-            await page.mouse.click(now.x, now.y);
+            await page.mouse.click(at.x, at.y);
             await nextTicks(page);
             // The gap the browser stamped on the presses is the one the game saw: on a busy machine
             // 200 ms asked for may come out longer than the double-click time, and then it is two clicks.
@@ -1315,17 +1352,19 @@ for (const browserName of ['chromium', 'firefox']) describe(`the pointer table i
     after(async () => { await table.close(); });
 
     // Each row's steps with the real mouse, on a fresh game just after a click on Start; the balls
-    // it clicked are the count at the next tick and the balls that have moved by then.
+    // it clicked are the count at the next tick and the balls that have moved by then. The ticks
+    // are held from before Start in every row, so that no step depends on when a tick comes and
+    // a row's ticks are exactly its own: a ball is where the row's ticks have put it, as in the
+    // rules' test, which ticks by hand.
     // No real input makes a browser take the mouse from a page while it is held, so the rows
-    // with such a step are the other front ends' (the page's pointercancel is its touch test's);
-    // nor are the rows that hold the ticks, as the page's timer runs on.
+    // with such a step are the other front ends' (the page's pointercancel is its touch test's).
     const caseName = everyRowIsACase('pointer.tsv');
     for (const row of pointerRows) it(caseName(row), {
-        skip: (row.steps.some((step) => step.action === 'lost') && 'no real input takes the mouse from a page') ||
-            (row.steps.some((step) => step.action === 'hold') && "the page's timer cannot be held"),
+        skip: row.steps.some((step) => step.action === 'lost') && 'no real input takes the mouse from a page',
     }, async () => {
         const page = await table.fresh();
         await watchTicks(page);
+        await holdTicks(page);
         await click(page, part('StartButton').name);
         const form = await page.$eval('#' + facts.form.name, (e) => e.getBoundingClientRect().toJSON());
         assert.ok(Number.isInteger(form.left) && Number.isInteger(form.top), `the window on whole pixels: ${JSON.stringify(form)}`);
@@ -1340,9 +1379,20 @@ for (const browserName of ['chromium', 'firefox']) describe(`the pointer table i
             case 'release': await page.mouse.move(pointer.x, pointer.y); await page.mouse.up({button: step.button}); break;
             case 'move': await page.mouse.move(pointer.x, pointer.y); break;
             case 'ticks': await nextTicks(page, step.ticks); break;
+            case 'hold': assert.equal(await page.evaluate(() => window.tickHold.held), true, 'the ticks held'); break;
             }
         }
         await nextTicks(page);
+        const ticked = row.steps.reduce((sum, step) => sum + (step.action === 'ticks' ? step.ticks : 0), 1);
+        assert.equal(await page.evaluate(() => window.ticks), ticked, "the row's ticks, and no other");
+        // Where the row's ball sank so far that this tick ended the game, its verdict is open, and
+        // the tick writes the count once the player has closed it.
+        if (await boxOpen(page)) {
+            await page.keyboard.press('Enter');
+            await page.waitForFunction(() => !document.getElementById('box').open, {timeout: 10000}).catch(() => {
+                throw new Error('the verdict box did not close on Enter');
+            });
+        }
         sameText(await label1(page), facts.countTexts[row.clicks.length], 'the count');
         const moved = await page.evaluate((balls) => balls.filter((b) => parseFloat(getComputedStyle(document.getElementById(b.name)).top) !== b.top)
             .map((b) => b.ball), facts.parts.filter((p) => p.role === 'Ball'));
