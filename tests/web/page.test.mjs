@@ -428,7 +428,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         const {page: opener, errors} = await openGame(browser, server.url, {beforeLoad: watchingTheTimer});
         const popupOpened = new Promise((resolve) => opener.once('popup', resolve));
         await opener.evaluate((url) => { window.game = window.open(url, '_blank', 'popup'); }, server.url);
-        const popup = await popupOpened;
+        const popup = await within(20000, 'the game\'s own window opening', popupOpened);
         // Watched from the opener, through the window it holds: the popup starts on a blank page
         // and only then loads the game, and a wait run in the popup itself may stay with that blank
         // page for good (Firefox's, where the popup was not yet loading when the wait began).
@@ -439,7 +439,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         await click(popup, part('EndButton').name).catch((error) => {
             if (!/Target closed/i.test(String(error))) throw error;
         });
-        await closed;
+        await within(20000, 'the game\'s window closing itself at End', closed);
 
         // With history behind it, the browser keeps it open: a notice, and nothing runs on.
         const page = opener;
