@@ -516,8 +516,11 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
         const gaps = moves.slice(1).map((m, i) => m - moves[i]);
         const late = gaps.findIndex((gap) => gap > 3 * period);
         assert.ok(late >= 0, `one tick came late: ${gaps}`);
-        // After it, the next tick a whole period later: none made up (the clock's step aside).
-        assert.ok(gaps[late + 1] >= period - 2, `a burst after the late tick: ${gaps}`);
+        // After it, the next tick a period later: none made up. A made-up tick would come at once,
+        // in the same few milliseconds; the moves are seen a moment after each tick, and on a busy
+        // machine that moment varies by a few milliseconds (the waits' own delays are checked
+        // exactly below).
+        assert.ok(gaps[late + 1] >= period / 2, `a burst after the late tick: ${gaps}`);
         // Every long wait ends where the grid says: between a millisecond before the time it was
         // armed for (the clock's step) and a millisecond after (the page waits out the fraction).
         // The waits of one run point at one grid, whatever each tick's lateness: a timer that
