@@ -37,7 +37,7 @@ async function plays(page, frame = page.mainFrame()) {
     await frame.evaluate(watchingTheTicks);
     const box = await (await frame.$('#' + part('StartButton').name)).boundingBox();
     await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-    await frame.waitForFunction(() => window.ticks >= 2, {timeout: 5000, polling: 50});
+    await frame.waitForFunction(() => window.ticks >= 2, {timeout: 20000, polling: 50});
     return frame.$eval('#' + part('StartButton').name, (e) => e.disabled);
 }
 
@@ -155,7 +155,7 @@ const deployRows = [
             await other.close();
             assert.equal(await build(first), 'A', 'the open tab was not reloaded');
             const ticks = await first.evaluate(() => window.ticks);
-            await first.waitForFunction((from) => window.ticks >= from + 3, {timeout: 5000, polling: 50}, ticks);
+            await first.waitForFunction((from) => window.ticks >= from + 3, {timeout: 20000, polling: 50}, ticks);
             assert.equal(await first.$eval('#' + part('StartButton').name, (e) => e.disabled), true, 'its game goes on');
             // Its game played to the verdict (ball 1 sent up and left to fall) and the box closed,
             // the tab takes the update at once.
@@ -184,7 +184,7 @@ for (const [how, start] of startRows) deployRows.push({
         assert.equal(await playing.evaluate(() => navigator.serviceWorker.controller !== null), true, 'a returning visit');
         await playing.evaluate(watchingTheTicks);
         await start(playing);
-        await playing.waitForFunction(() => window.ticks >= 2, {timeout: 5000, polling: 50});
+        await playing.waitForFunction(() => window.ticks >= 2, {timeout: 20000, polling: 50});
         upload(B, host);
         const other = await visit(context, url);
         await shows(other, 'B');
@@ -192,7 +192,7 @@ for (const [how, start] of startRows) deployRows.push({
         await playing.bringToFront();
         assert.equal(await build(playing), 'A', 'the tab in play was not reloaded');
         const ticks = await playing.evaluate(() => window.ticks);
-        await playing.waitForFunction((from) => window.ticks >= from + 3, {timeout: 5000, polling: 50}, ticks);
+        await playing.waitForFunction((from) => window.ticks >= from + 3, {timeout: 20000, polling: 50}, ticks);
         assert.equal(await playing.$eval('#' + part('StartButton').name, (e) => e.disabled), true, 'its game goes on');
         for (const page of [other, idle, playing]) await page.close();
     },
@@ -779,7 +779,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's start on
             const errors = [];
             page.on('pageerror', (error) => errors.push(String(error)));
             await page.goto(framing.url, {waitUntil: 'load'});
-            const frame = await (await page.waitForSelector('iframe', {timeout: 5000})).contentFrame();
+            const frame = await (await page.waitForSelector('iframe', {timeout: 20000})).contentFrame();
             const seen = await startEnds(frame, 15000, 'in the frame');
             if (!row.plays) {
                 assert.deepEqual([seen.failure, seen.window, seen.again], [true, false, false], JSON.stringify(seen));

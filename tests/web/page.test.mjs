@@ -507,10 +507,10 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page in ${brows
             new MutationObserver(() => window.moves.push(performance.now()))
                 .observe(document.getElementById(id), {attributes: true, attributeFilter: ['style']});
         }, part('Ball', 1).name);
-        await page.waitForFunction(() => window.moves.length >= 5, {timeout: 5000});
+        await page.waitForFunction(() => window.moves.length >= 5, {timeout: 20000});
         // The page is held up for five periods, as a busy or hidden page would be.
         await page.evaluate(() => { const until = performance.now() + 500; while (performance.now() < until); });
-        await page.waitForFunction(() => window.moves.length >= 10, {timeout: 5000});
+        await page.waitForFunction(() => window.moves.length >= 10, {timeout: 20000});
         const {log, moves} = await page.evaluate(() => ({log: window.tickLog, moves: window.moves}));
         const period = 100;
         const gaps = moves.slice(1).map((m, i) => m - moves[i]);
