@@ -99,6 +99,94 @@ class XImage(ctypes.Structure):
                 ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
 
 
+class _Header(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p)]
+
+
+def _event(*fields):
+    return type("Event", (ctypes.Structure,), {"_fields_": [("header", _Header), *fields]})
+
+
+_WINDOWS = [("event", ctypes.c_ulong), ("window", ctypes.c_ulong)]
+# The reports a watch reads, by their X event type: each as its structure and what a test reads of it.
+_REPORTS = {
+    17: ("destroy", _event(*_WINDOWS), ()),
+    18: ("unmap", _event(*_WINDOWS, ("from_configure", ctypes.c_int)), ()),
+    19: ("map", _event(*_WINDOWS, ("override_redirect", ctypes.c_int)), ()),
+    21: ("reparent", _event(*_WINDOWS, ("parent", ctypes.c_ulong), ("x", ctypes.c_int), ("y", ctypes.c_int)),
+         ("parent",)),
+    22: ("configure", _event(*_WINDOWS, ("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                                       ("height", ctypes.c_int)), ("x", "y", "width", "height")),
+    28: ("property", _event(("window", ctypes.c_ulong), ("atom", ctypes.c_ulong)), ("atom",)),
+}
+
+
+class Watch:
+    """What the X server reports on some windows, read on a connection of its own: the windows made,
+    framed, configured, mapped, unmapped and destroyed inside them, and their properties' changes.
+    It listens from the moment it is made. Each report is a dict: "what" (destroy, unmap, map,
+    reparent, configure, property), "window" (the one it is about), and "parent", "x", "y",
+    "width", "height" or "atom" (its name) where the report has them."""
+
+    SUBSTRUCTURE, PROPERTY = 1 << 19, 1 << 22
+
+    def __init__(self, screen, windows):
+        xlib = screen._xlib
+        xlib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        xlib.XPending.argtypes = [ctypes.c_void_p]
+        xlib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        xlib.XGetAtomName.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        xlib.XGetAtomName.restype = ctypes.c_void_p
+        self._xlib, self.screen = xlib, screen
+        self._dpy = xlib.XOpenDisplay(screen.display.encode())
+        if not self._dpy:
+            raise Failure(f"cannot open the screen {screen.display}")
+        for window in windows:
+            self._xlib.XSelectInput(self._dpy, screen._root if window == "root" else int(window),
+                                    self.SUBSTRUCTURE | self.PROPERTY)
+        self._xlib.XSync(self._dpy, 0)  # listening from here on
+        self.reports = []
+        self._atoms = {}
+
+    def _read(self):
+        event = (ctypes.c_long * 24)()
+        while self._xlib.XPending(self._dpy):
+            self._xlib.XNextEvent(self._dpy, event)
+            kind = _REPORTS.get(event[0] & 0x7FFFFFFF)
+            if not kind:
+                continue
+            what, structure, fields = kind
+            shown = structure.from_buffer(event)
+            report = {"what": what, "window": shown.window}
+            for name in fields:
+                report[name] = getattr(shown, name)
+            if what == "property":
+                report["atom"] = self._atom(report["atom"])
+            self.reports.append(report)
+
+    def _atom(self, atom):
+        if atom not in self._atoms:
+            name = self._xlib.XGetAtomName(self._dpy, atom)
+            self._atoms[atom] = ctypes.string_at(name).decode() if name else str(atom)
+            if name:
+                self._xlib.XFree(name)
+        return self._atoms[atom]
+
+    def wait(self, matches, what, seconds=20, count=1, after=0):
+        """The COUNT-th report from number AFTER on for which MATCHES holds, once the server has sent it."""
+        def seen():
+            self._read()
+            found = [r for r in self.reports[after:] if matches(r)]
+            return found[count - 1] if len(found) >= count else None
+        return wait_until(seen, what, seconds)
+
+    def close(self):
+        if self._dpy:
+            self._xlib.XCloseDisplay(self._dpy)
+            self._dpy = None
+
+
 # Names a key combination may use for its modifiers, as in "alt+F4".
 MODIFIERS = {"alt": "Alt_L", "ctrl": "Control_L", "shift": "Shift_L", "super": "Super_L"}
 
