@@ -118,7 +118,9 @@ class Play(unittest.TestCase):
         # Closed, the box is no longer managed: the window manager destroys its frame.
         root.wait(lambda r: r["what"] == "destroy" and r["window"] == frame, "Return did not close the verdict box")
         shown = root.reports[:root.reports.index(mark)]
-        self.assertEqual(frame_verdict([r for r in shown if r["window"] == frame], screen.display_size()), "ok")
+        verdict = frame_verdict([r for r in shown if r["window"] == frame], screen.display_size())
+        if verdict != "ok":
+            self.fail(verdict)
         g.click_part("END_BUTTON")
         g.expect_exit_0("End after the verdict box")
 
