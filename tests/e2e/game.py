@@ -15,8 +15,12 @@ import tempfile
 HERE = os.path.dirname(os.path.realpath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
 sys.path.insert(0, os.path.join(HERE, "..", "compare"))
-from fixtures import Failure, Screen, Watch, scratch_home, wait_until  # noqa: E402,F401
+from fixtures import Failure, Screen, Watch, scratch_home, wait_until  # noqa: E402
 from picture import Layout  # noqa: E402
+
+# What the tests take from here: the driver's parts and the layout's reader with the game's own.
+__all__ = ["BLUE", "RED", "Bench", "Failure", "Game", "Layout", "Watch", "arguments", "check_runs_here", "emulator",
+           "wait_until"]
 
 RED, BLUE = (255, 0, 0), (0, 0, 255)
 
