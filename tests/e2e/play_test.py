@@ -64,7 +64,11 @@ class Play(unittest.TestCase):
         self.game.expect_exit_0("End during a game")
 
     def test_close_button(self):
-        # The window manager's own key for its close button, once it acts on the game's window.
+        # The window manager's own key for its close button (Alt+F4), sent as real keys once the
+        # window manager has made the game window the active one and the X server gives it the
+        # keyboard: openbox takes the key on the root window and closes the window it has focused.
+        # (Sent to a window by xdotool, each key went as real only when that window had the focus at
+        # that moment, and otherwise straight to the window, past the window manager.)
         for running in (False, True):
             with self.subTest("while running" if running else "while idle"):
                 g = Game(PROGRAM, layout, bench.screen, bench.work).start()
