@@ -105,8 +105,11 @@ class Scaled(unittest.TestCase):
                 (8, (ball[8][0] + ball[8][2]) * 2, False),      # one device pixel right of its last
                 (2, (ball[2][0] + ball[2][2]) * 2 - 1, True),   # its last drawn column
                 (6, ball[6][0] * 2, True)]                      # its first drawn column
+        # One click at a time, each a command of its own: the pointer moved and seen there, then
+        # clicked. Sent all at once through the same connection, at four places within a
+        # double-click's time, one of the launching clicks has been lost on a busy machine.
         for _, x, _ in aims:
-            screen.click(origin[0] + x, origin[1] + row)
+            screen.run(["xdotool", "mousemove", "--sync", str(origin[0] + x), str(origin[1] + row), "click", "1"])
         screen.move(0, 0)
         self.assertEqual(screen.geometry(g.wid)[:2], origin, "scale 2: the window moved while the balls were clicked")
 
