@@ -74,6 +74,8 @@ class Bench:
             raise
 
     def end(self):
+        for started in Game.started:  # a game a failed step left running
+            started.end()
         if self.own:
             self.own.stop()
         elif getattr(self, "screen", None):
@@ -83,6 +85,8 @@ class Bench:
 
 class Game:
     """One run of the real program at SCALE on SCREEN: started, found, played and ended."""
+
+    started = []  # every game started, each ended with the bench at the latest
 
     def __init__(self, program, layout, screen, work, scale=1):
         self.program, self.layout, self.screen, self.work = program, layout, screen, work
@@ -100,6 +104,7 @@ class Game:
         with open(self.log, "wb") as out:
             self.process = subprocess.Popen([*emulator(), self.program], env=env, stdin=subprocess.DEVNULL,
                                             stdout=out, stderr=subprocess.STDOUT)
+        Game.started.append(self)
         # The game's own window, mapped and viewable: the one named Pimbolo that this process made.
         # By name alone, a game started just after another one ended could be given the last one's
         # window, which the X server takes down only once it has seen that program's connection close.
