@@ -187,6 +187,13 @@ class Watch:
             self._dpy = None
 
 
+# Xlib's own handler of a failed request ends the process at once, with no clean-up: a window that
+# went away while it was read (the focus's window, a closed box) fails that one call instead, which
+# says so by what it returns.
+_X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+_ignore_x_errors = _X_ERROR_HANDLER(lambda display, error: 0)
+
+
 # Names a key combination may use for its modifiers, as in "alt+F4".
 MODIFIERS = {"alt": "Alt_L", "ctrl": "Control_L", "shift": "Shift_L", "super": "Super_L"}
 
@@ -451,6 +458,9 @@ class Screen:
                                               ctypes.c_ulong]
         xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        xlib.XSetErrorHandler.argtypes = [_X_ERROR_HANDLER]
+        xlib.XSetErrorHandler.restype = ctypes.c_void_p
+        xlib.XSetErrorHandler(_ignore_x_errors)
         display = xlib.XOpenDisplay(self.display.encode())
         if not display:
             raise Failure(f"cannot open the screen {self.display}")

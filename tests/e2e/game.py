@@ -3,6 +3,7 @@
 # on a private one of the size the test asks for. A program built for another machine runs through
 # the emulator named in $PIMBOLO_EMULATOR. The window's places come from the layout, as the game's
 # facts (the build's facts.json) give them.
+import atexit
 import hashlib
 import os
 import shlex
@@ -58,6 +59,9 @@ class Bench:
     """The screen the tests play on and a scratch folder, for one test file: set up once, ended after."""
 
     def __init__(self, size):
+        # Ended however the tests end, stopped included: a screen of its own, its games and its folder.
+        atexit.register(self.end)
+        signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
         self.work = tempfile.mkdtemp(prefix="pimbolo-e2e-")
         self.own = None
         try:
@@ -80,6 +84,7 @@ class Bench:
             self.own.stop()
         elif getattr(self, "screen", None):
             self.screen.stop()  # only its connection: the run's fixture ends the screen
+        self.own = self.screen = None
         shutil.rmtree(self.work, ignore_errors=True)
 
 
