@@ -15,6 +15,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 from build import build  # noqa: E402  (the one quiet build with its log on failure)
+from fixtures import scratch_home  # noqa: E402  (the home, caches and runtime folder of the tests' own)
 from junit import ctest  # noqa: E402  (ctest, its counts from its JUnit report)
 
 STAGES = {
@@ -136,17 +137,10 @@ def stage_env(env, scratch):
     for name in list(env):
         if name in MOVED or name.lower() == "npm_config_cache":
             del env[name]
-    env["HOME"] = os.path.join(scratch, "home")
+    env.update(scratch_home(scratch))
     env["TMPDIR"] = os.path.join(scratch, "tmp")
-    env["XDG_RUNTIME_DIR"] = os.path.join(scratch, "runtime")
-    env["XDG_CONFIG_HOME"] = os.path.join(env["HOME"], ".config")
-    env["XDG_CACHE_HOME"] = os.path.join(env["HOME"], ".cache")
-    env["XDG_DATA_HOME"] = os.path.join(env["HOME"], ".local", "share")
-    env["XDG_STATE_HOME"] = os.path.join(env["HOME"], ".local", "state")
     env["npm_config_cache"] = os.path.join(env["HOME"], ".npm")
-    os.makedirs(env["HOME"])
     os.makedirs(env["TMPDIR"])
-    os.mkdir(env["XDG_RUNTIME_DIR"], 0o700)
     return env
 
 

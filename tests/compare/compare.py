@@ -18,10 +18,12 @@ import traceback
 
 from PIL import Image, ImageDraw
 
-import fronts
-import picture
-from play import WARNING_BALLS, Play
-from xscreen import Failure
+# The test fixtures, shared with the tests of the real program (scripts/fixtures.py).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "scripts"))
+import fronts  # noqa: E402
+import picture  # noqa: E402
+from fixtures import Failure, scratch_home  # noqa: E402
+from play import WARNING_BALLS, Play  # noqa: E402
 
 STATES = (("rest", "at rest"), ("tick", "the first tick"), ("clicked", "ball 1 clicked once"),
           ("verdict", "the verdict box"), ("warning", "the idle-ball warning"))
@@ -62,16 +64,9 @@ def play_one(name, args):
     os.makedirs(out, exist_ok=True)
     report = {"error": None}
     with tempfile.TemporaryDirectory(prefix=f"compare-{name}-") as work:
-        # Qt, D-Bus and the browser keep their sockets here, not in a folder of their own in /tmp.
-        os.environ["XDG_RUNTIME_DIR"] = os.path.join(work, "runtime")
-        os.makedirs(os.environ["XDG_RUNTIME_DIR"], mode=0o700)
-        # So do their settings, caches and menus (Chromium's crash reports, Wine's menu entries),
-        # wherever this is run from: not in the player's home.
-        home = os.path.join(work, "home")
-        for name, under in (("HOME", ""), ("XDG_CONFIG_HOME", ".config"), ("XDG_CACHE_HOME", ".cache"),
-                            ("XDG_DATA_HOME", ".local/share")):
-            os.environ[name] = os.path.join(home, under) if under else home
-            os.makedirs(os.environ[name], exist_ok=True)
+        # Qt, D-Bus and the browser keep their sockets, settings, caches and menus (Chromium's
+        # crash reports, Wine's menu entries) here, wherever this is run from: not in the player's home.
+        os.environ.update(scratch_home(work))
         front = make_front(name, args, layout, work)
         play = Play(front, layout, balls)
         try:

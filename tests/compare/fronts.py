@@ -11,7 +11,7 @@ import subprocess
 
 from PIL import Image
 
-from xscreen import Failure, Screen, wait_until
+from fixtures import Failure, Screen, wait_until
 
 
 class DesktopFront:

@@ -8,7 +8,7 @@ import time
 from PIL import ImageChops
 
 import picture
-from xscreen import Failure, wait_until
+from fixtures import Failure, wait_until
 
 # Balls clicked for the warning: the slower ones; balls 1, 4, 7 and 9 are never clicked.
 WARNING_BALLS = (2, 3, 5, 6, 8)
