@@ -56,6 +56,19 @@ def end_processes(pids, seconds=30):
         wait_until(lambda: gone(pid), f"process {pid} ending", seconds)
 
 
+def stop_children(processes, seconds=10):
+    """Ends PROCESSES (this program's own children), the last started first: each is asked to end,
+    and killed if it has not within SECONDS."""
+    for process in reversed(processes):
+        if process.poll() is None:
+            process.terminate()
+        try:
+            process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 def scratch_home(folder):
     """A home of its own in FOLDER (made here), for the programs a test starts: their settings,
     caches, menus and sockets go there, not to the user's. The environment's changes, as a dict."""
@@ -305,14 +318,7 @@ class Screen:
         if self._xlib:
             self._xlib.XCloseDisplay(self._dpy)
             self._xlib = None
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        stop_children(self.processes)
 
     def spawn(self, command, log_name, env=None):
         """A program on this screen, its output in WORK/LOG_NAME, ended with the screen."""

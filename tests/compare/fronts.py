@@ -11,7 +11,7 @@ import subprocess
 
 from PIL import Image
 
-from fixtures import Failure, Screen, wait_until
+from fixtures import Failure, Screen, stop_children, wait_until
 
 
 class DesktopFront:
@@ -225,11 +225,4 @@ class PageFront:
                 self.ask("close")
         except (Failure, BrokenPipeError, AttributeError):
             pass
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        stop_children(self.processes)
