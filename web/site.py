@@ -288,6 +288,9 @@ def publish(stage_dir, site_dir, node='node'):
     files = site_files(stage_dir)
     bodies = {path: open(os.path.join(stage_dir, path), 'rb').read() for path in files}
     names = {}
+    # Files of one folder and kind with the same content (balls of one colour) are served once,
+    # under the first one's name, so that a browser fetches and keeps them once.
+    first_named = {}
 
     def rewritten(path):
         body = bodies[path]
@@ -313,7 +316,8 @@ def publish(stage_dir, site_dir, node='node'):
             raise SystemExit('site.py: these files name each other: ' + ', '.join(pending))
         for path in ready:
             bodies[path] = rewritten(path)
-            names[path] = content_name(path, bodies[path])
+            same = (os.path.dirname(path), os.path.splitext(path)[1], bodies[path])
+            names[path] = first_named.setdefault(same, content_name(path, bodies[path]))
         pending = [path for path in pending if path not in names]
     for path in files:
         if kept_name(path):

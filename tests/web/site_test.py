@@ -124,5 +124,32 @@ class ContentNames(unittest.TestCase):
                     self.assertIn(address, files)
 
 
+class OneFileForOneContent(unittest.TestCase):
+    """Two balls of one colour, named apart in the stylesheet: one file serves both."""
+
+    def test_the_same_picture_is_served_once(self):
+        top = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, top)
+        stage, out = os.path.join(top, 'stage'), os.path.join(top, 'site')
+        files = {'index.html': '<link rel="stylesheet" href="pimbolo.css">',
+                 'pimbolo.css': '#a{background:url("pictures/ball1.png")}#b{background:url("pictures/ball7.png")}'
+                                '#c{background:url("pictures/ball2.png")}',
+                 'pictures/ball1.png': 'PNG red', 'pictures/ball7.png': 'PNG red', 'pictures/ball2.png': 'PNG blue',
+                 'sw.js': "const kVersion = '@VERSION@';\nconst kFiles = {\n@FILES@\n};\n",
+                 'manifest.webmanifest': '{"icons": []}'}
+        for name, text in files.items():
+            os.makedirs(os.path.dirname(os.path.join(stage, name)), exist_ok=True)
+            with open(os.path.join(stage, name), 'w', encoding='utf-8') as f:
+                f.write(text)
+        site.publish(stage, out, os.environ.get('PIMBOLO_NODE') or 'node')
+        pictures = sorted(os.listdir(os.path.join(out, 'pictures')))
+        self.assertEqual(len(pictures), 2, pictures)
+        css = next(open(os.path.join(out, name), encoding='utf-8').read() for name in site.site_files(out) if name.endswith('.css'))
+        shown = re.findall(r'url\("pictures/([^"]+)"\)', css)
+        self.assertEqual(shown[0], shown[1], 'the two red balls from one file')
+        self.assertNotEqual(shown[0], shown[2], 'the blue ball from its own')
+        self.assertEqual(sorted(set(shown)), pictures)
+
+
 if __name__ == '__main__':
     unittest.main()
