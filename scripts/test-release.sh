@@ -171,8 +171,10 @@ check "release.sh deb arm64 armhf of that copy, in UTC+14, $locale and umask 077
 check "release.sh of version $next_version, its installer and amd64 package ($check/next.log)" built "$build_next" "$check/next.log" || finish
 # The second build's files together, with their sums as release.sh writes them.
 mkdir -p "$b/dist"
-cp "$b"/dist-other/* "$b_debian"/dist/* "$b/dist/"
-(cd "$b/dist" && rm SHA256SUMS && find . -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | xargs sha256sum >"$b/SHA256SUMS" &&
+for file in "$b"/dist-other/* "$b_debian"/dist/*; do
+    [ "${file##*/}" = SHA256SUMS ] || cp "$file" "$b/dist/"
+done
+(cd "$b/dist" && find . -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | xargs sha256sum >"$b/SHA256SUMS" &&
     mv "$b/SHA256SUMS" .)
 dist=$check/a/dist
 echo "   dist/: $(cd "$dist" && stat -c '%n %s' * | tr '\n' ' ')"
@@ -241,7 +243,8 @@ changes=("$check"/a/work/debian/*/pimbolo_"${version}"_*.changes)
 # lintian: no error or warning, and no info or pedantic tag left but those that debian/'s overrides
 # keep, each with its reason.
 lintian_ok() {
-    TMPDIR=$work lintian --pedantic --display-info --fail-on error,warning,info,pedantic --tag-display-limit 0 \
+    # In UTF-8 whatever the user's locale: lintian reads a path with Japanese in it as Latin-1 otherwise.
+    LC_ALL=C.UTF-8 TMPDIR=$work lintian --pedantic --display-info --fail-on error,warning,info,pedantic --tag-display-limit 0 \
         "$dist/pimbolo_$version.dsc" "${changes[@]}" "$dist"/pimbolo_*.deb >"$check/lintian.log" 2>&1
     local status=$?
     grep -v 'running with root privileges' "$check/lintian.log" | sed 's/^/   lintian: /'
