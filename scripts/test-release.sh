@@ -242,11 +242,24 @@ echo "== Debian's own checks of the source package and the binaries: lintian, au
 changes=("$check"/a/work/debian/*/pimbolo_"${version}"_*.changes)
 # lintian: no error or warning, and no info or pedantic tag left but those that debian/'s overrides
 # keep, each with its reason.
+# lintian mistakes the letters of a path that are not ASCII (a checkout's folder may have Japanese in
+# its name) when it looks for the files a .dsc or .changes lists: it checks copies in the scratch
+# folder, each .changes beside the files it lists.
 lintian_ok() {
-    # In UTF-8 whatever the user's locale: lintian reads a path with Japanese in it as Latin-1 otherwise.
-    LC_ALL=C.UTF-8 TMPDIR=$work lintian --pedantic --display-info --fail-on error,warning,info,pedantic --tag-display-limit 0 \
-        "$dist/pimbolo_$version.dsc" "${changes[@]}" "$dist"/pimbolo_*.deb >"$check/lintian.log" 2>&1
+    local here=$work/lintian listed=() folder
+    rm -rf "$here"
+    mkdir -p "$here/dist"
+    cp "$dist"/* "$here/dist/"
+    for file in "${changes[@]}"; do
+        folder=$here/$(basename "$(dirname "$file")")
+        mkdir -p "$folder"
+        cp "$(dirname "$file")"/* "$folder/"
+        listed+=("$folder/$(basename "$file")")
+    done
+    TMPDIR=$work lintian --pedantic --display-info --fail-on error,warning,info,pedantic --tag-display-limit 0 \
+        "$here/dist/pimbolo_$version.dsc" "${listed[@]}" "$here/dist"/pimbolo_*.deb >"$check/lintian.log" 2>&1
     local status=$?
+    rm -rf "$here"
     grep -v 'running with root privileges' "$check/lintian.log" | sed 's/^/   lintian: /'
     return "$status"
 }
