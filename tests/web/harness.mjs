@@ -287,9 +287,16 @@ export function watchingTheTicks() {
             }
         });
     }});
+    // The page's start watches its downloads on a timeout of its own (boot.js), no wait of the
+    // timer's: told by the script that arms it, the first frame in one of the page's script files
+    // (the tests' own watches have none: Chromium names them <anonymous>, Firefox by the page).
+    const armedByTheStart = () => {
+        const caller = String(new Error().stack).split('\n').find((frame) => /\.js:\d+:\d+\)?$/.test(frame.trim()));
+        return /\/boot(\.[0-9a-f]{8})?\.js:/.test(caller ?? '');
+    };
     window.setTimeout = function (callback, delay, ...args) {
         // The timer's waits are whole milliseconds, one or more; nothing else of the page's waits.
-        if (!(delay >= 1)) return setTimeoutOfPage.call(this, callback, delay, ...args);
+        if (!(delay >= 1) || armedByTheStart()) return setTimeoutOfPage.call(this, callback, delay, ...args);
         const armed = performance.now();
         hold.longest = Math.max(hold.longest, delay + 1);
         if (delay >= 2) {
