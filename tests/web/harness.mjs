@@ -235,7 +235,6 @@ export function watchingTheTicks() {
         held: false,
         waiting: 0,  // ticks let through and not yet come
         kept: [],  // the waits that ended while held: {due, run}, due no earlier than the tick's own time
-        waitsKept: 0,  // how many waits have been kept, over the page's life
         longest: 0,  // a period no shorter than the timer's: its longest wait and a millisecond
         pumping: false,
         let(n) {
@@ -262,7 +261,6 @@ export function watchingTheTicks() {
         },
         keep(due, run) {
             hold.kept.push({due, run});
-            hold.waitsKept += 1;
             hold.pump();
         },
         // The hold ends: the waits kept end now, and the timer runs on from them.
