@@ -1,14 +1,17 @@
 #!/usr/bin/python3
-"""junit.py [--what WHAT] REPORT... | junit.py --ctest PRESET [CTEST-OPTION...]: sums up JUnit
+"""junit.py [--what WHAT] REPORT... | junit.py --ctest PRESET [CTEST-OPTION...] | junit.py --stage
+NAME [CTEST-OPTION...]: sums up JUnit
 reports (ctest's, node's junit reporter): one line "WHAT: N passed, N failed, N skipped", then each
 failed test's name and the start of its message. Exit status 0 only when every report is there,
 names at least one test and none failed. A test that never ran (a missing fixture, a suite
 cancelled when its browser would not start) counts as failed. With --ctest, it first runs that
 test preset, its output to a log shown only for the failed tests, and sums up the report the preset
-writes (build/PRESET/ctest-junit.xml).
+writes (build/PRESET/ctest-junit.xml). With --stage, the same for the stage's checks in tests/stages
+(configured into build/stages; the report is build/stages/NAME-junit.xml).
 
 The test runner and the stage scripts take their counts from here, never from a tool's text."""
 import argparse
+import json
 import os
 import subprocess
 import sys
@@ -66,18 +69,22 @@ def summarise(reports, what="tests"):
     return not missing and not failures and counts["passed"] + counts["skipped"] > 0
 
 
-def ctest(preset, options=(), env=None):
-    """Runs the test preset on every core (or CTEST_PARALLEL_LEVEL) and sums up its report; on a
-    failure, shows ctest's output but for the lines of the tests that passed."""
+def ctest(preset, options=(), env=None, project=ROOT):
+    """Runs the test preset of PROJECT (the game's, or a folder with a CMakePresets.json of its
+    own, such as tests/stages) on every core (or CTEST_PARALLEL_LEVEL) and sums up the JUnit
+    report the preset names; on a failure, shows ctest's output but for the lines of the tests
+    that passed."""
     env = dict(os.environ if env is None else env)
     jobs = env.get("CTEST_PARALLEL_LEVEL") or str(len(os.sched_getaffinity(0)))
-    report = os.path.join(ROOT, "build", preset, "ctest-junit.xml")
-    log = os.path.join(ROOT, "build", preset, "ctest.log")
+    report = junit_file(project, preset)
+    log = report[:-len("-junit.xml")] + ".log" if not report.endswith("ctest-junit.xml") else \
+        os.path.join(os.path.dirname(report), "ctest.log")
+    os.makedirs(os.path.dirname(report), exist_ok=True)
     if os.path.exists(report):
         os.remove(report)
     sys.stdout.flush()
     with open(log, "wb") as out:
-        status = subprocess.call(["ctest", "--preset", preset, "-j", jobs, *options], cwd=ROOT, env=env,
+        status = subprocess.call(["ctest", "--preset", preset, "-j", jobs, *options], cwd=project, env=env,
                                  stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
     ok = summarise([report], f"the {preset} tests") and status == 0
     if not ok:
@@ -89,9 +96,38 @@ def ctest(preset, options=(), env=None):
     return ok
 
 
+STAGES = os.path.join(ROOT, "tests", "stages")
+
+
+def stage(name, options=(), env=None):
+    """Configures the stages' checks (tests/stages) and runs the tests labelled NAME with the test
+    preset of that name."""
+    sys.stdout.flush()
+    configured = subprocess.call(["cmake", "--preset", "stages"], cwd=STAGES, env=env, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL) == 0
+    if not configured:
+        print(f"FAIL: the stages' checks did not configure (cmake --preset stages in {STAGES})", file=sys.stderr, flush=True)
+        return False
+    return ctest(name, options, env, project=STAGES)
+
+
+def junit_file(project, preset):
+    """Where PROJECT's test preset PRESET writes its JUnit report, as its CMakePresets.json says."""
+    with open(os.path.join(project, "CMakePresets.json"), encoding="utf-8") as presets:
+        tests = {p["name"]: p for p in json.load(presets).get("testPresets", [])}
+    entry = tests[preset]
+    while "outputJUnitFile" not in entry.get("output", {}) and entry.get("inherits"):
+        parent = entry["inherits"]
+        entry = tests[parent if isinstance(parent, str) else parent[0]]
+    path = entry["output"]["outputJUnitFile"]
+    return os.path.normpath(path.replace("${sourceDir}", project).replace("${presetName}", preset))
+
+
 def main():
     if sys.argv[1:2] == ["--ctest"] and len(sys.argv) > 2:
         return 0 if ctest(sys.argv[2], sys.argv[3:]) else 1
+    if sys.argv[1:2] == ["--stage"] and len(sys.argv) > 2:
+        return 0 if stage(sys.argv[2], sys.argv[3:]) else 1
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--what", default="tests")
     parser.add_argument("reports", nargs="+")
