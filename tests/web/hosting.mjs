@@ -17,8 +17,26 @@ const sameText = (actual, expected, what) => assert.deepEqual(codePoints(actual 
 const part = (role, ball = 0) => facts.parts.find((p) => p.role === role && p.ball === ball);
 // Polled by time: a tab behind another draws no frames. A returning visit may install a new version
 // and reload itself first, which on a loaded machine of two cores took over 10 s.
-const ready = (page, timeout = 30000) =>
-    page.waitForFunction(() => document.body.classList.contains('ready') && document.fonts.status === 'loaded', {timeout, polling: 50});
+// What a page shows, for a wait that failed: its address, how far it loaded, its version and worker,
+// and the failure notice's words if it shows one.
+const pageState = (page) => page.evaluate(() => ({address: location.href, state: document.readyState, body: document.body?.className,
+    fonts: document.fonts.status, build: document.querySelector('meta[name=build]')?.content ?? null,
+    worker: navigator.serviceWorker?.controller?.scriptURL ?? null,
+    notice: document.getElementById('failure')?.hidden === false ? document.getElementById('failure').textContent.trim() : null}))
+    .catch((error) => ({unreadable: error.message}));
+// The page's game up, in the page that is there by then: a wait in the page goes on in the page
+// that replaces it when it reloads itself. A page that shows a notice instead fails at once, with
+// the notice's words.
+async function ready(page, timeout = 30000) {
+    try {
+        await page.waitForFunction(() => (document.body.classList.contains('ready') && document.fonts.status === 'loaded') ||
+            document.getElementById('failure')?.hidden === false, {timeout, polling: 50});
+    } catch (error) {
+        throw new Error(`the page never got ready in ${timeout} ms: ${JSON.stringify(await pageState(page))} (${error.message})`);
+    }
+    const shown = await pageState(page);
+    if (shown.notice !== null) throw new Error(`the page shows a notice instead of the game: ${JSON.stringify(shown)}`);
+}
 // The headers of a strict host: its security policy, isolation from other sites' windows, no frames.
 const strictHeaders = {'cross-origin-opener-policy': 'same-origin', 'cross-origin-embedder-policy': 'require-corp',
     'x-frame-options': 'DENY', 'x-content-type-options': 'nosniff'};
@@ -93,16 +111,16 @@ async function visit(context, url) {
     await ready(page);
     return page;
 }
-// The page a visit ends on, once its worker has settled. Asked from here, again and again: the
-// page may reload itself meanwhile, which ends any wait inside it.
+// The page a visit ends on, once its worker has settled. The page may reload itself meanwhile, once
+// or more: the wait goes on in the page that replaces it.
 async function shows(page, name) {
-    let state;
-    for (const deadline = Date.now() + 15000; Date.now() < deadline; await new Promise((done) => setTimeout(done, 100))) {
-        state = await page.evaluate(() => ({build: document.querySelector('meta[name=build]')?.content,
-                                             ready: document.body?.classList.contains('ready')})).catch(() => null);
-        if (state?.build === name && state.ready) return settled(page);
+    try {
+        await page.waitForFunction((name) => document.querySelector('meta[name=build]')?.content === name &&
+            document.body?.classList.contains('ready'), {timeout: 30000, polling: 100}, name);
+    } catch (error) {
+        throw new Error(`the page never showed ${name}: ${JSON.stringify(await pageState(page))} (${error.message})`);
     }
-    throw new Error(`the page never showed ${name}: ${JSON.stringify(state)}`);
+    return settled(page);
 }
 
 // A visit during a deploy: the worker tries the new version and keeps the old one.
@@ -521,11 +539,15 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page on any hos
             const left = () => returning.evaluate(async () => ({registered: Boolean(await navigator.serviceWorker.getRegistration('/')),
                 caches: (await caches.keys()).filter((name) => name.startsWith('pimbolo / ')), documents: sessionStorage.documents}))
                 .catch((error) => String(error));
-            let documents;
-            for (const deadline = Date.now() + 15000; Date.now() < deadline; await new Promise((done) => setTimeout(done, 100))) {
-                documents = await returning.evaluate(() => document.readyState === 'complete' && sessionStorage.documents).catch(() => null);
-                if (documents === 'cached host ' || (row.other && documents === undefined && new URL(returning.url()).origin !== new URL(server.url).origin)) break;
-            }
+            // The page from the cache, then once from the host (or from where the game went): waited
+            // for in whichever document is there, as the page reloads itself.
+            await returning.waitForFunction((origin, other) => {
+                if (document.readyState !== 'complete') return false;
+                if (other && location.origin !== origin) return true;
+                return sessionStorage.documents === 'cached host ';
+            }, {timeout: 30000, polling: 100}, new URL(server.url).origin, Boolean(row.other))
+                .catch(async (error) => { throw new Error(`the page did not reload once from the host: ${JSON.stringify(await left())} (${error.message})`); });
+            const documents = row.other ? undefined : await returning.evaluate(() => sessionStorage.documents);
             if (row.other) {
                 assert.notEqual(new URL(returning.url()).origin, new URL(server.url).origin, 'the page reloaded to where the game went');
             } else {
@@ -754,12 +776,10 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's start on
             server.shape.pace = null;
             await page.evaluate(() => { window.firstTry = true; });
             await page.click('#failure .again a');
-            let again;
-            for (const deadline = Date.now() + 15000; !again && Date.now() < deadline; await new Promise((done) => setTimeout(done, 100))) {
-                again = await page.evaluate(() => (!window.firstTry && document.body?.classList.contains('ready') ? true : null)).catch(() => null);
-            }
-            assert.ok(again, 'the second try neither played nor gave a notice');
-            again = await showing(page.mainFrame());
+            // The try reloads the page: waited for in the document that replaces this one.
+            await page.waitForFunction(() => !window.firstTry && document.body?.classList.contains('ready'), {timeout: 30000, polling: 100})
+                .catch(async (error) => { throw new Error(`the second try neither played nor gave a notice: ${JSON.stringify(await pageState(page))} (${error.message})`); });
+            const again = await showing(page.mainFrame());
             assert.deepEqual([again.failure, again.window], [false, true], JSON.stringify(again));
             assert.ok(await plays(page), 'it plays on the second try');
         } finally {
