@@ -32,11 +32,19 @@ var Module = {
         document.body.classList.add('ready');
     },
     onAbort: function (what) { Module.fail(Module.calledRun ? 'page' : 'load', what); },
-    // The module, from the download the start watches (see below).
+    // The module, from the download the start watches (see below). The game starts once the
+    // page is whole: its window is the page's, and from the worker's cache the script and the
+    // module may well be there before the page's body.
     instantiateWasm: function (imports, done) {
         if (Module.stopped) return {};
+        var parsed = new Promise(function (whole) {
+            if (document.readyState !== 'loading') whole();
+            else document.addEventListener('DOMContentLoaded', function () { whole(); });
+        });
         Module.download.then(function (bytes) { return WebAssembly.instantiate(bytes, imports); }).then(function (made) {
-            if (!Module.stopped) done(made.instance, made.module);
+            return parsed.then(function () {
+                if (!Module.stopped) done(made.instance, made.module);
+            });
         }, function (error) { Module.fail('load', error); });
         return {};
     }

@@ -5,8 +5,12 @@ import http from 'node:http';
 import {serve, stopsWithTheRun} from './harness.mjs';
 
 // A body brought as a slow or broken link brings it; the piece timer ends with the connection.
-function paced(response, body, {first, every, parts}) {
+function paced(response, body, {first, every, parts, until}) {
     response.write(body.subarray(0, first));
+    if (until) {
+        until.then(() => { if (!response.destroyed) response.end(body.subarray(first)); });
+        return;
+    }
     if (!every) return;
     const piece = Math.ceil((body.length - first) / parts);
     let at = first;
@@ -31,7 +35,8 @@ function paced(response, body, {first, every, parts}) {
 //   clean     a folder's address without its slash ('/pimbolo'), answered with that folder's page
 //   pace      (path) => how a link slower than the host's own brings the file, or null: its headers
 //             and `first` bytes at once, then nothing more (a stalled download), or with `every`
-//             ms the rest in `parts` pieces (a slow one that keeps coming)
+//             ms the rest in `parts` pieces (a slow one that keeps coming), or the rest at once
+//             when the promise `until` settles (a file held back while others come)
 export async function host(dir, shape = {}) {
     const upstream = await serve(dir);
     const port = new URL(upstream.url).port;

@@ -788,6 +788,42 @@ for (const browserName of ['chromium', 'firefox']) describe(`the page's start on
         }
     });
 
+    // A page whose body comes after its script and module are in (a link slow for the page alone;
+    // or a returning visit on a busy machine, where the worker's cache gives both before the
+    // browser has parsed the page): the game waits for its window.
+    it('plays where the page\'s body comes after its script and its module', async () => {
+        let release;
+        const released = new Promise((done) => { release = done; });
+        const head = readFileSync(path.join(site, 'index.html')).indexOf('<body>');
+        const server = await host(site, {pace: (at) => (at === '/' ? {first: head, until: released} : null)});
+        const context = await browser.createBrowserContext();
+        try {
+            const page = await context.newPage();
+            await page.evaluateOnNewDocument(() => {
+                const instantiate = WebAssembly.instantiate;
+                WebAssembly.instantiate = (...args) => instantiate.apply(WebAssembly, args).then((made) => {
+                    window.instantiated = true;
+                    return made;
+                });
+            });
+            const going = page.goto(server.url, {waitUntil: 'load'});
+            await page.waitForFunction(() => window.instantiated === true, {timeout: 30000, polling: 50})
+                .catch(async (error) => { throw new Error(`the module was not made while the page was held: ${JSON.stringify(await pageState(page))}`, {cause: error}); });
+            assert.equal(await page.evaluate(() => document.readyState), 'loading', 'the page\'s body is still to come');
+            // The module's instance goes to the game in the tasks that follow: one turn of the
+            // page's event loop, and then the body.
+            await page.evaluate(() => new Promise((done) => { setTimeout(done); }));
+            release();
+            await going;
+            await ready(page);
+            assert.ok(await plays(page), 'it plays');
+        } finally {
+            release();
+            await context.close();
+            await server.stop();
+        }
+    });
+
     for (const row of frameRows) it(`framed by another site with ${row.sandbox === null ? 'no sandbox' : `sandbox="${row.sandbox}"`}` +
         `${row.cors ? ', its files open to every site' : ''}: ${row.plays ? 'plays' : 'says why not, without a reload'}`, async () => {
         const server = await host(site);
