@@ -62,6 +62,7 @@ for (const browserName of ['chromium', 'firefox']) describe(`the window in ${bro
             // names the view it fitted to on the window (data-fitted): waited for as the attribute
             // changes, until it names this view.
             await fitted(page, row);
+            const scale = row.pixels / row.view.deviceScaleFactor;
             const at = await placed(page, facts.form.name);
             assert.ok(Math.abs(at.width - facts.form.width * scale) < 0.01, `${row.what}: the window ${at.width} CSS px wide, not ${facts.form.width * scale}`);
             assert.equal(at.scrolls, false, `${row.what}: no scroll bars`);
