@@ -21,11 +21,11 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 STEP = re.compile(rb"^\[\s*\d+(%|/\d+)\] (?!Built target |Automatic MOC and UIC for target )")
 
 
-def made(step, source, out, making):
+def made(step, source, out, making, env=None):
     """Runs STEP with its output to OUT, and calls MAKING at the first line of a build step that
     makes something. The step's exit status."""
     with subprocess.Popen(step, cwd=source, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          stdin=subprocess.DEVNULL) as running:
+                          stdin=subprocess.DEVNULL, env=env) as running:
         for line in running.stdout:
             out.write(line)
             if making and STEP.match(line):
@@ -34,12 +34,13 @@ def made(step, source, out, making):
     return running.returncode
 
 
-def build(preset, source=ROOT, log=None, targets=(), options=(), tail=60, say=None):
+def build(preset, source=ROOT, log=None, targets=(), options=(), tail=60, say=None, env=None):
     """Configures and builds PRESET in SOURCE; True when both succeed, else shows the log's end.
-    SAY, where given, is printed once there is something to build."""
+    SAY, where given, is printed once there is something to build. ENV: the environment the build
+    runs in, where not this process's."""
     log = log or os.path.join(source, "build", f"{preset}-build.log")
     os.makedirs(os.path.dirname(os.path.abspath(log)), exist_ok=True)
-    jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or str(len(os.sched_getaffinity(0)))
+    jobs = (os.environ if env is None else env).get("CMAKE_BUILD_PARALLEL_LEVEL") or str(len(os.sched_getaffinity(0)))
     steps = [["cmake", "--preset", preset, *options],
              ["cmake", "--build", "--preset", preset, "-j", jobs] + [a for t in targets for a in ("--target", t)]]
     told = False
@@ -55,7 +56,7 @@ def build(preset, source=ROOT, log=None, targets=(), options=(), tail=60, say=No
         tell()
     with open(log, "wb", buffering=0) as out:  # line by line, for anyone who follows the log
         for step in steps:
-            if made(step, source, out, tell if say else None):
+            if made(step, source, out, tell if say else None, env):
                 break
         else:
             return True

@@ -1,27 +1,29 @@
 #!/usr/bin/python3
 """fixture.py screen DIR [WIDTHxHEIGHT] | fixture.py wine DIR [WIDTHxHEIGHT] | fixture.py end DIR |
-fixture.py serve DIR SITE | fixture.py on DIR COMMAND...: the virtual screen (and the Wine prefixes)
-or the local web server that a test run shares, set up and ended by CTest (FIXTURES_SETUP,
-FIXTURES_CLEANUP).
+fixture.py serve DIR SITE | fixture.py on DIR COMMAND... | fixture.py prefix DIR [--plain]: the
+virtual screen (and the Wine prefixes) or the local web server that a test run shares, set up and
+ended by CTest (FIXTURES_SETUP, FIXTURES_CLEANUP); and a Wine prefix of the game's own.
 
 `screen` starts Xvfb on a display it chooses itself and openbox on it, waits until openbox manages
 the screen and answers, and leaves both running: their ids go to DIR/pids, the display to
 DIR/display (":N"), where the tests read it. `wine` starts a bare Xvfb (the Windows program's tests
-run with no window manager) and makes two Wine prefixes on it with scripts/wine-prefix.sh:
+run with no window manager) and makes two Wine prefixes on it (fixtures.wine_prefix):
 DIR/prefix with the game's font replacements, DIR/prefix-plain without, and starts each prefix's
 Wine server, kept until `end`; every Wine process of the run has DIR/tmp as its TMPDIR. `end` ends the prefixes'
 Wine servers and exactly the processes started, waits until they are gone, and removes DIR; where
 there was no X socket folder before the screen, the empty one Xvfb made goes too, unless a program
 around the run (the test command) looked first. `on` runs COMMAND on DIR's screen. `serve` starts
 the page's own server (web/serve.py) on a free port for SITE and waits until it listens: its id goes
-to DIR/pids, its address to DIR/url."""
+to DIR/pids, its address to DIR/url. `prefix` makes the Wine prefix DIR where it is not there yet,
+on the screen DISPLAY names, with the game's font replacements (none with --plain), as
+play-windows.sh plays in it."""
 import glob
 import os
 import shutil
 import subprocess
 import sys
 
-from fixtures import X11_DIR, Failure, Screen, end_processes, read_pids, save_pids, start, wait_until
+from fixtures import X11_DIR, Failure, Screen, end_processes, read_pids, save_pids, start, wait_until, wine_prefix
 
 
 def screen(folder, size="1024x768", wm=True):
@@ -48,14 +50,10 @@ def wine(folder, size="1600x1200"):
     os.mkdir(os.path.join(folder, "tmp"))
     env = dict(os.environ, DISPLAY=display, WINEDEBUG="-all", TMPDIR=os.path.join(folder, "tmp"))
     plain, full = (os.path.join(folder, name) for name in reversed(PREFIXES))
-    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine-prefix.sh")
-    for prefix, extra in ((plain, ["--plain"]), (full, [])):
+    for prefix in (plain, full):
         if prefix == full and subprocess.run(["cp", "-a", plain, full]).returncode != 0:
             raise Failure(f"the Wine prefix {plain} could not be copied to {full}")
-        result = subprocess.run(["bash", script, *extra], env=dict(env, WINEPREFIX=prefix),
-                                stdin=subprocess.DEVNULL)
-        if result.returncode != 0:
-            raise Failure(f"no Wine prefix in {prefix}")
+        wine_prefix(dict(env, WINEPREFIX=prefix), plain=prefix == plain)
     # A Wine server of its own for each prefix, kept for the whole run (persistent: it never ends by
     # itself). Otherwise the tests' first program starts one, and Debian's ends it the moment its
     # last program leaves: a test starting just then reaches it on its way out ("recvmsg:
@@ -170,6 +168,8 @@ def main(argv):
             serve(*argv[1:])
         elif len(argv) >= 3 and argv[0] == "on":
             on(argv[1], argv[2:])
+        elif len(argv) in (2, 3) and argv[0] == "prefix" and argv[2:] in ([], ["--plain"]):
+            wine_prefix(dict(os.environ, WINEPREFIX=os.path.abspath(argv[1])), plain=argv[2:] == ["--plain"])
         elif len(argv) == 2 and argv[0] == "end":
             end(argv[1])
         else:

@@ -9,6 +9,7 @@ import re
 import select
 import signal
 import subprocess
+import tempfile
 import time
 
 X11_DIR = "/tmp/.X11-unix"
@@ -103,6 +104,56 @@ def read_pids(folder):
 def save_pids(folder, pids):
     with open(os.path.join(folder, "pids"), "w") as out:
         out.write(" ".join(map(str, pids)) + "\n")
+
+
+# The game's face by both its names, and the face Wine's message boxes fall back to for Japanese.
+FONT_REPLACEMENTS = (("MS PGothic", "IPAPGothic"), ("\uff2d\uff33 \uff30\u30b4\u30b7\u30c3\u30af", "IPAPGothic"),
+                     ("MS UI Gothic", "IPAPGothic"))
+
+
+def message_font(face="MS UI Gothic", points_at_96_dpi=9):
+    """The message boxes' font as a Japanese Windows has it, MS UI Gothic at 9 points (12 pixels at
+    96 dpi), where Wine's own is 8 points: a LOGFONTW, its height in pixels negated, weight 400, the
+    Shift-JIS character set, then the face's name in UTF-16 padded to 32 characters."""
+    height = -round(points_at_96_dpi * 96 / 72)
+    head = height.to_bytes(4, "little", signed=True) + bytes(12) + (400).to_bytes(4, "little") + \
+        bytes([0, 0, 0, 0x80, 0, 0, 0, 0])
+    return head + face.encode("utf-16-le").ljust(64, b"\0")
+
+
+def wine_prefix(env, plain=False):
+    """Makes the Wine prefix that ENV's WINEPREFIX names, if it is not there yet (on ENV's DISPLAY),
+    with the Japanese faces mapped to IPAPGothic so that the game's text and Wine's own message
+    boxes render; with PLAIN, without those replacements, as a Windows without the game's font
+    would be. The registry's file goes in ENV's TMPDIR, and is removed again."""
+    prefix = env.get("WINEPREFIX")
+    if not prefix:
+        raise Failure("no Wine prefix named (WINEPREFIX)")
+    # No .NET or HTML engine to offer, and no menu entries for the prefix's programs in the user's
+    # own desktop menu.
+    env = dict(env)
+    env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d")
+    quiet = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL, "env": env}
+    if not os.path.isfile(os.path.join(prefix, "system.reg")):
+        subprocess.run(["wineboot", "-i"], **quiet)
+    if not plain:
+        # The names go to Wine in a UTF-16 file, as regedit reads it whatever the locale: on a
+        # command line their bytes would be read in the locale's charset, and mangled where none is set.
+        lines = ["Windows Registry Editor Version 5.00", "", r"[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]",
+                 *(f'"{face}"="{font}"' for face, font in FONT_REPLACEMENTS), "",
+                 r"[HKEY_CURRENT_USER\Control Panel\Desktop\WindowMetrics]",
+                 '"MessageFont"=hex:' + ",".join(f"{b:02x}" for b in message_font())]
+        handle, reg = tempfile.mkstemp(suffix=".reg", prefix="pimbolo-fonts.", dir=env.get("TMPDIR"))
+        try:
+            with os.fdopen(handle, "wb") as out:
+                out.write(b"\xff\xfe" + "".join(line + "\r\n" for line in lines).encode("utf-16-le"))
+            windows_path = subprocess.run(["winepath", "-w", reg], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                          stdin=subprocess.DEVNULL, env=env).stdout.decode().strip()
+            if not windows_path or subprocess.run(["wine", "regedit", "/S", windows_path], **quiet).returncode != 0:
+                raise Failure(f"Wine's regedit could not take the font replacements into {prefix}")
+        finally:
+            os.remove(reg)
+    subprocess.run(["wineserver", "-w"], **quiet)
 
 
 class XImage(ctypes.Structure):

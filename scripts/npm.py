@@ -11,14 +11,15 @@ import sys
 ERROR_CODE = re.compile(rb"^npm (?:ERR!|error) code (\S+)", re.MULTILINE)
 
 
-def ci(folder, log):
-    """True when npm ci succeeds in FOLDER; otherwise says so in one line and returns False."""
+def ci(folder, log, env=None):
+    """True when npm ci succeeds in FOLDER (in ENV, where not this process's environment); otherwise
+    says so in one line and returns False."""
     os.makedirs(os.path.dirname(os.path.abspath(log)), exist_ok=True)
     command = ["npm", "ci", "--no-audit", "--no-fund", "--no-progress", "--color=false", "--loglevel=error"]
     try:
         with open(log, "wb") as out:
             status = subprocess.call(command, cwd=folder, stdout=out, stderr=subprocess.STDOUT,
-                                     stdin=subprocess.DEVNULL)
+                                     stdin=subprocess.DEVNULL, env=env)
     except OSError as error:
         print(f"FAIL: npm ci in {folder}: {error.strerror}", file=sys.stderr, flush=True)
         return False

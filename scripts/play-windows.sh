@@ -12,6 +12,6 @@ export WINEPREFIX="${WINEPREFIX:-$PWD/build/mingw/wineprefix}" WINEDEBUG=-all
 # No menu entries for the prefix's programs in the desktop's own menu.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}"
 [ -f "$WINEPREFIX/system.reg" ] || echo "Making the Wine prefix $WINEPREFIX (the first time takes a while)"
-bash scripts/wine-prefix.sh
+/usr/bin/python3 -B scripts/fixture.py prefix "$WINEPREFIX"
 echo "Starting Pimbolo.exe"
 exec wine build/mingw/win32/Pimbolo.exe

@@ -16,7 +16,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 from build import build  # noqa: E402  (the one quiet build with its log on failure)
 from fixtures import scratch_home  # noqa: E402  (the home, caches and runtime folder of the tests' own)
-from junit import ctest  # noqa: E402  (ctest, its counts from its JUnit report)
+from junit import ctest, summarise, stage as stage_checks  # noqa: E402  (ctest, its counts from its JUnit report)
+from npm import ci as npm_ci  # noqa: E402  (npm ci, a failure said in one line)
 
 STAGES = {
     "linux": "the Linux program: every test under AddressSanitizer and UndefinedBehaviorSanitizer, "
@@ -55,19 +56,106 @@ def stage_linux(stages, env):
 
 def stage_windows(stages, env):
     # With no locale at all, as in containers and fresh systems: the game's Japanese face names
-    # must reach Wine intact whatever the locale.
+    # must reach Wine intact whatever the locale. Pimbolo.exe's tests under Wine, its imports read
+    # from its own file; four at a time, as each is a Wine process and the driver runs alone on
+    # the screen.
     bare = {k: v for k, v in env.items() if k not in ("LANG", "LANGUAGE") and not k.startswith("LC_")}
-    return run("bash", "scripts/test-windows.sh", env=bare)
+    bare.setdefault("CTEST_PARALLEL_LEVEL", "4")
+    print("== Pimbolo.exe and its tests, cross-built with mingw-w64", flush=True)
+    if not build("mingw", env=bare):
+        return False
+    print("== the game rules' tests and the Windows program's, through ctest under Wine", flush=True)
+    return ctest("mingw", env=bare)
+
+
+WEB = os.path.join(ROOT, "build", "web")
 
 
 def stage_web(stages, env):
-    return run("bash", "scripts/test-web.sh", env=env)
+    # The rules' tests as WebAssembly under node, then the page in headless Chromium and Firefox.
+    # Emscripten's own node modules, whatever node comes first on PATH.
+    env = dict(env, NODE_PATH="/usr/share/nodejs")
+    # Only the browsers' part needs the tools: where npm fails (its registry out of reach, a
+    # setting it lacks), the rules' tests still run, and the stage fails.
+    print("== the page's test tools (npm ci, pinned by tests/web/package-lock.json)", flush=True)
+    tools = npm_ci(os.path.join(ROOT, "tests", "web"), os.path.join(ROOT, "build", "web-npm-ci.log"), env=env)
+    print("== the game page, built with emscripten", flush=True)
+    if not build("web", options=["-DBUILD_TESTING=ON"], env=env):
+        return False
+    print("== the rules' tests as WebAssembly under node", flush=True)
+    ok = ctest("web", ["-LE", "browser"], env=env) and tools
+    print("== the page in headless Chromium and Firefox", flush=True)
+    if not tools:
+        print("FAIL: the page's tests did not run: npm could not install their tools", file=sys.stderr, flush=True)
+        return False
+    return browsers(env) and ok
+
+
+def browsers(env):
+    """The page's tests through ctest, which starts the page's server (a fixture) before them and
+    ends it after. Node's TAP goes to a log for a person to read, and a JUnit report for the counts;
+    a test that is skipped is one a browser lacks the means for. The summary names each failed test
+    with the start of its error; the log has the rest, and where the tests did not finish, its end
+    and the tests that failed before say where they stopped."""
+    report, readable = os.path.join(WEB, "page-junit.xml"), os.path.join(WEB, "browser-tests.log")
+    ctest_log = os.path.join(WEB, "browser-ctest.log")
+    if os.path.exists(report):
+        os.remove(report)
+    with open(ctest_log, "wb") as out:
+        finished = subprocess.call(["ctest", "--preset", "web", "-L", "browser"], cwd=ROOT, env=env,
+                                   stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT) == 0
+    if not finished and not (os.path.exists(report) and os.path.getsize(report)):
+        print("FAIL: the page's tests did not finish; ctest's output:", file=sys.stderr)
+        print(tail(ctest_log), file=sys.stderr)
+        print(f"the end of {os.path.relpath(readable, ROOT)}:", file=sys.stderr)
+        print(tail(readable), file=sys.stderr)
+        try:
+            with open(readable, encoding="utf-8", errors="replace") as log:
+                for number, line in enumerate(log, 1):
+                    if line.lstrip().startswith("not ok"):
+                        print(f"{number}:{line.rstrip()}", file=sys.stderr)
+        except OSError:
+            pass
+        sys.stderr.flush()
+    counted = summarise([report], f"the page's tests (see {os.path.relpath(readable, ROOT)})")
+    return counted and finished
+
+
+def tail(path, lines=40):
+    """The last LINES lines of the file at PATH, or why there are none."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as log:
+            return "".join(log.readlines()[-lines:]).rstrip("\n")
+    except OSError as error:
+        return f"  ({path}: {error.strerror})"
+
+
+COMPARE = os.path.join(ROOT, "build", "compare")
 
 
 def stage_compare(stages, env):
     # Qt and Wine on virtual screens of their own, the page in Chromium: each played through its
-    # real events into the same five states, their pictures compared; the montage goes to build/compare.
-    return run("bash", "tests/compare/run.sh", env=env)
+    # real events into the same five states, their pictures compared; the montage goes to
+    # build/compare. Built here, with the page's browser driver (npm ci, pinned by tests/web's lock
+    # file), before the comparison's test runs.
+    env = dict(env, NODE_PATH="/usr/share/nodejs")
+    os.makedirs(COMPARE, exist_ok=True)
+    print("== building the Qt program, Pimbolo.exe and the page", flush=True)
+    # The Qt program with the game's facts, written as it is configured.
+    for preset, target, options in (("release", "pimbolo", ["-DBUILD_TESTING=ON"]), ("mingw", "Pimbolo", []),
+                                    ("web", "pimbolo_site", [])):
+        if not build(preset, log=os.path.join(COMPARE, f"{preset}-build.log"), targets=[target], options=options,
+                     env=env):
+            return False
+    print("== the page's browser driver (npm ci)", flush=True)
+    driver = os.path.join(COMPARE, "npm")
+    os.makedirs(driver, exist_ok=True)
+    for name in ("package.json", "package-lock.json"):
+        shutil.copyfile(os.path.join(ROOT, "tests", "web", name), os.path.join(driver, name))
+    if not npm_ci(driver, os.path.join(COMPARE, "npm-ci.log"), env=env):
+        return False
+    print("== the five states on each front end, side by side", flush=True)
+    return stage_checks("compare", env=env)
 
 
 def stage_release(stages, env):

@@ -111,7 +111,9 @@ mergeInto(LibraryManager.library, {
         // ball is crisp and one shape wherever it is. That is the browser's own zoom rounded to a
         // whole number, as far as the window fits the view (a phone's screen draws it smaller);
         // where even one device pixel each does not fit, the page scrolls. The view is measured
-        // without scroll bars, whatever the page showed before.
+        // without scroll bars, whatever the page showed before. Once the scale is applied, the
+        // window's data-fitted names the view it was fitted to: its width and height in CSS pixels
+        // and the device-pixel ratio, as "800 600 1.5".
         fit: function() {
             const element = Form1.element();
             if (!element) return;
@@ -135,6 +137,7 @@ mergeInto(LibraryManager.library, {
             main.minHeight = Math.max(viewHeight, Math.ceil(height * scale + 2 * marginY)) + 'px';
             if (scale === 1) {
                 style.position = style.left = style.top = style.transform = style.transformOrigin = '';
+                element.dataset.fitted = innerWidth + ' ' + innerHeight + ' ' + ratio;
                 return;
             }
             // On whole device pixels, centred in the view or at the margin of a page that scrolls.
@@ -145,6 +148,7 @@ mergeInto(LibraryManager.library, {
             style.transformOrigin = '0 0';
             style.transform = 'translate(' + snap(Math.max(marginX, (viewWidth - width * scale) / 2)) + 'px, ' +
                 snap(Math.max(marginY, (viewHeight - height * scale) / 2)) + 'px) scale(' + scale + ')';
+            element.dataset.fitted = innerWidth + ' ' + innerHeight + ' ' + ratio;
         },
 
         watchRatio: function() {

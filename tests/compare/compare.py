@@ -52,7 +52,7 @@ def make_front(name, args, layout, work):
     if name == "qt":
         return fronts.QtFront(args.qt, work, layout.size)
     if name == "wine":
-        return fronts.WineFront(args.exe, work, layout.size, os.path.join(root, "scripts"))
+        return fronts.WineFront(args.exe, work, layout.size)
     return fronts.PageFront(args.site, os.path.join(root, "web/serve.py"), args.puppeteer, work, layout.size)
 
 

@@ -11,7 +11,7 @@ import subprocess
 
 from PIL import Image
 
-from fixtures import Failure, Screen, stop_children, wait_until
+from fixtures import Failure, Screen, stop_children, wait_until, wine_prefix
 
 
 class DesktopFront:
@@ -120,10 +120,9 @@ class WineFront(DesktopFront):
     # the program is never told, and its box stays hidden until the window manager shows it again.
     box_comes_back = False
 
-    def __init__(self, exe, work, size, scripts):
+    def __init__(self, exe, work, size):
         super().__init__(work, size)
         self.exe = exe
-        self.scripts = scripts
         tmp = os.path.join(work, "tmp")
         os.makedirs(tmp, exist_ok=True)
         # Wine's server keeps its socket under TMPDIR: in the scratch folder, gone with it.
@@ -134,10 +133,10 @@ class WineFront(DesktopFront):
         return dict(self.screen.env, **self.wine)  # with the screen's display once it has one
 
     def launch(self):
-        made = subprocess.run(["bash", os.path.join(self.scripts, "wine-prefix.sh")], env=self.env,
-                              capture_output=True, text=True)
-        if made.returncode != 0:
-            raise Failure(f"Wine: the prefix could not be made: {made.stderr.strip()}")
+        try:
+            wine_prefix(self.env)
+        except Failure as failure:
+            raise Failure(f"Wine: the prefix could not be made: {failure}") from None
         return self.screen.spawn(["wine", self.exe], "game.log", self.env)
 
     def stop(self):

@@ -28,6 +28,23 @@ const viewRows = [
     {what: 'the same view at a device-pixel ratio of 1.5', view: {width: 800, height: 600, deviceScaleFactor: 1.5}, pixels: 2, only: 'firefox'},
 ];
 
+// Returns once the page says it has fitted the window to ROW's view; fails naming the view, and
+// the one the page last fitted to, when it has not within the deadline.
+async function fitted(page, row, seconds = 10) {
+    const {width, height, deviceScaleFactor} = row.view;
+    try {
+        await page.waitForFunction((id, width, height, ratio) => {
+            const [w, h, r] = (document.getElementById(id).dataset.fitted || '').split(' ').map(Number);
+            return w === width && h === height && Math.abs(r - ratio) < 1e-6;
+        }, {timeout: seconds * 1000, polling: 'mutation'}, facts.form.name, width, height, deviceScaleFactor);
+    } catch (error) {
+        if (error.name !== 'TimeoutError') throw error;
+        const last = await page.evaluate((id) => document.getElementById(id).dataset.fitted, facts.form.name);
+        throw new Error(`${row.what}: the page did not fit the window to the view ${width} × ${height} at a ratio of ` +
+            `${deviceScaleFactor} within ${seconds} s (it last fitted to ${last === undefined ? 'no view' : JSON.stringify(last)})`);
+    }
+}
+
 let server;
 before(async () => { server = await serve(); });
 after(async () => { await server.stop(); });
@@ -41,11 +58,11 @@ for (const browserName of ['chromium', 'firefox']) describe(`the window in ${bro
         for (const row of viewRows.filter((r) => !r.only || r.only === browserName)) {
             await page.setViewport(row.view);
             await viewShown(page, row.view);
-            // The page refits on the view's own events, whenever the browser sends them: waited for
-            // until the window has the width it should have, or the time is up.
+            // The page refits on the view's own events, whenever the browser sends them, and then
+            // names the view it fitted to on the window (data-fitted): waited for as the attribute
+            // changes, until it names this view.
+            await fitted(page, row);
             const scale = row.pixels / row.view.deviceScaleFactor;
-            await page.waitForFunction((id, width) => Math.abs(document.getElementById(id).getBoundingClientRect().width - width) < 0.01,
-                {timeout: 5000, polling: 50}, facts.form.name, facts.form.width * scale).catch(() => {});
             const at = await placed(page, facts.form.name);
             assert.ok(Math.abs(at.width - facts.form.width * scale) < 0.01, `${row.what}: the window ${at.width} CSS px wide, not ${facts.form.width * scale}`);
             assert.equal(at.scrolls, false, `${row.what}: no scroll bars`);
