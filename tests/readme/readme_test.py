@@ -197,6 +197,11 @@ class Readme(unittest.TestCase):
             said = f"stopped after {seconds} s" if status is None else f"exit status {status}"
             self.fail(f"{command}: {what} ({said}); its log is {self.log(log)}{tail(self.log(log))}")
 
+    def said(self, log):
+        """What a command has printed so far."""
+        with open(self.log(log), encoding="utf-8", errors="replace") as out:
+            return out.read()
+
     def start(self, command, log):
         """A command that may keep running (a game, a server), in a process group of its own."""
         with open(self.log(log), "wb") as out:
@@ -292,8 +297,10 @@ class Readme(unittest.TestCase):
         process = self.start(command, log)
         g = Game(None, None, screen, LOGS)
         g.process, g.log = process, self.log(log)
-        # The command builds first: its window may take as long as the build.
-        wid, _ = g.wait(lambda: screen.viewable("^Pimbolo"), f"{command}: no window appeared", 1200, alive=True)
+        # The command builds first, and says when it starts the game; its window comes after that.
+        g.wait(lambda: "Starting Pimbolo" in self.said(log), f"{command}: it never said it was starting the game",
+               1200, alive=True)
+        wid, _ = g.wait(lambda: screen.viewable("^Pimbolo"), f"{command}: no window appeared", 120, alive=True)
         g.wid = int(wid)
         g.layout = Layout(facts_file())
         with open(facts_file(), encoding="utf-8") as facts:
@@ -357,8 +364,7 @@ class Readme(unittest.TestCase):
         process = self.start(f"PIMBOLO_PORT={port} {command}", "play-web.log")
 
         def address():  # the server prints its address once it listens
-            with open(self.log("play-web.log"), encoding="utf-8", errors="replace") as said:
-                found = re.search(r"http://127\.0\.0\.1:[0-9]+/", said.read())
+            found = re.search(r"http://127\.0\.0\.1:[0-9]+/", self.said("play-web.log"))
             return found and found.group(0)
         try:
             url = wait_until(address, f"{command} printing its address", 1200, pause=0.1,
