@@ -22,10 +22,9 @@ HERE = os.path.dirname(os.path.realpath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
-import game  # noqa: E402  (the driver of the real program on a screen)
 from clone import clone_of  # noqa: E402
 from fixtures import Failure, Screen, wait_until  # noqa: E402
-from game import RED, Game, Layout  # noqa: E402
+from game import RED, Game, Layout  # noqa: E402  (the driver of the real program on a screen)
 from junit import junit_file, summarise  # noqa: E402
 
 # What these tests do with each command the README gives: the check that runs it, or why not.
