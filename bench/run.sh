@@ -24,8 +24,26 @@ tree=build/bench
 CMAKE_BUILD_PARALLEL_LEVEL=${PIMBOLO_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}} /usr/bin/python3 -B scripts/build.py bench
 b=$PWD/$tree/bench
 game=$PWD/$tree/qt/pimbolo
-source scripts/screen.sh
-start_screen
+# A scratch folder, and a virtual screen of its own with openbox (scripts/fixture.py), ended on exit
+# with the game it started.
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    /usr/bin/python3 -B scripts/fixture.py end "$work/screen"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+/usr/bin/python3 -B scripts/fixture.py screen "$work/screen" >/dev/null
+DISPLAY=$(cat "$work/screen/display")
+export DISPLAY
+unset WAYLAND_DISPLAY
+# Qt and D-Bus keep their sockets here; left unset, Qt would make /tmp/runtime-$USER and leave it.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+# wait_window NAME SECONDS: the id of the first viewable window of that name, once there is one.
+wait_window() { { timeout "$2" xdotool search --sync --onlyvisible --name "$1" || true; } | head -n 1; }
 export QT_QPA_PLATFORM=xcb
 export QT_LOGGING_RULES="*.debug=false;qt.qpa.*=false"
 
@@ -84,14 +102,16 @@ rest() {  # the system calls of PID over $rest_s seconds: their number and names
 }
 "$game" >/dev/null 2>&1 &
 pid=$!; pids+=("$pid")
-wid=$(wait_window '^Pimbolo' 20) || { echo "FAIL: the game showed no window" >&2; exit 1; }
+wid=$(wait_window '^Pimbolo' 20)
+[ -n "$wid" ] || { echo "FAIL: the game showed no window" >&2; exit 1; }
 sleep 1
 echo "Idle: $(rest "$pid") system calls in $rest_s s"
 ox=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {print $4}')
 oy=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ {print $4}')
 xdotool mousemove $((ox + 440)) $((oy + 56)) click 1 mousemove $((ox + 24)) $((oy + 296)) click 1
 # Ball 1 rises, comes back and falls: the verdict box opens.
-box=$(wait_window '^pimbolo$' 30) || { echo "FAIL: no verdict box opened" >&2; exit 1; }
+box=$(wait_window '^pimbolo$' 30)
+[ -n "$box" ] || { echo "FAIL: no verdict box opened" >&2; exit 1; }
 xdotool windowfocus --sync "$box" key Return
 sleep 1
 echo "Stopped: $(rest "$pid") system calls in $rest_s s"

@@ -172,7 +172,10 @@ def stage_arm(stages, env):
 
 
 def stage_readme(stages, env):
-    return run("bash", "scripts/test-readme.sh", env=env)
+    # The README's commands, each a test in a clone of this commit (tests/readme); what they need
+    # is installed with the other stages' packages.
+    import junit
+    return junit.stage("readme", env=env)
 
 
 def snapshot(home, scratch, tmp="/tmp", ignore=None):
