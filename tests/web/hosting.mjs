@@ -17,6 +17,10 @@ const sameText = (actual, expected, what) => assert.deepEqual(codePoints(actual 
 const part = (role, ball = 0) => facts.parts.find((p) => p.role === role && p.ball === ball);
 // Polled by time: a tab behind another draws no frames. A returning visit may install a new version
 // and reload itself first, which on a loaded machine of two cores took over 10 s.
+// How long a visit may take to show its version, its worker to settle: on a machine loaded many
+// times over, a returning visit that installs a new version and reloads itself took over 30 s.
+// Only a visit that never gets there waits it out.
+const kVisit = 60000;
 // What a page shows, for a wait that failed: its address, how far it loaded, its version and worker,
 // and the failure notice's words if it shows one.
 const pageState = (page) => page.evaluate(() => ({address: location.href, state: document.readyState, body: document.body?.className,
@@ -27,7 +31,7 @@ const pageState = (page) => page.evaluate(() => ({address: location.href, state:
 // The page's game up, in the page that is there by then: a wait in the page goes on in the page
 // that replaces it when it reloads itself. A page that shows a notice instead fails at once, with
 // the notice's words.
-async function ready(page, timeout = 30000) {
+async function ready(page, timeout = kVisit) {
     try {
         await page.waitForFunction(() => (document.body.classList.contains('ready') && document.fonts.status === 'loaded') ||
             document.getElementById('failure')?.hidden === false, {timeout, polling: 50});
@@ -99,11 +103,11 @@ const build = (page) => page.$eval('meta[name=build]', (e) => e.content);
 const settled = (page) => page.waitForFunction(async () => {
     const registration = await navigator.serviceWorker.getRegistration();
     return Boolean(registration?.active && !registration.installing && !registration.waiting);
-}, {timeout: 15000, polling: 100});
+}, {timeout: kVisit, polling: 100});
 const cacheNames = (page) => page.evaluate(() => caches.keys());
 // The page's worker done with its activation, the caches of older versions deleted.
 const activated = (page) => page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated',
-    {timeout: 15000, polling: 100});
+    {timeout: kVisit, polling: 100});
 // A visit: a new tab on the site; the page may reload itself once with a newer version.
 async function visit(context, url) {
     const page = await context.newPage();
@@ -116,7 +120,7 @@ async function visit(context, url) {
 async function shows(page, name) {
     try {
         await page.waitForFunction((name) => document.querySelector('meta[name=build]')?.content === name &&
-            document.body?.classList.contains('ready'), {timeout: 30000, polling: 100}, name);
+            document.body?.classList.contains('ready'), {timeout: kVisit, polling: 100}, name);
     } catch (error) {
         throw new Error(`the page never showed ${name}: ${JSON.stringify(await pageState(page))} (${error.message})`);
     }
