@@ -73,7 +73,7 @@ def stage_compare(stages, env):
 
 def stage_release(stages, env):
     # The release files built twice and checked as they ship (tests/release), each check a CTest test.
-    return stage_packages(["release"], env) and junit_stage("release", env=env)
+    return junit_stage("release", env=env)
 
 
 def stage_arm(stages, env):
