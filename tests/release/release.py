@@ -1,11 +1,13 @@
 # release.py: what the release checks share. The folder of the run (build/release-check: the builds
-# and the logs, kept; its scratch folder, removed at the end, holds the chroots, Wine's prefix, the
-# browser's profile and the unpacked files), the version and the one higher that the upgrades go
+# and the logs, kept, and Wine's prefix while the run lasts), the scratch folder (the chroots, the
+# tools' homes and temporary files, the unpacked files: under TMPDIR, on a plain path whatever the
+# checkout's, as lintian reads only ASCII paths right; removed at the end), the version and the one higher that the upgrades go
 # to, the release's files, and the commands the checks run with their logs.
 import os
 import re
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -13,7 +15,7 @@ sys.path.insert(0, os.path.join(ROOT, "scripts"))
 from fixtures import Failure, scratch_home  # noqa: E402
 
 CHECK = os.path.join(ROOT, "build", "release-check")
-SCRATCH = os.path.join(CHECK, "scratch")
+SCRATCH = os.path.join(tempfile.gettempdir(), f"pimbolo-release-check-{os.getuid()}")
 CHROOTS = os.path.join(SCRATCH, "chroots")
 DIST = os.path.join(CHECK, "a", "dist")            # the first build's files, the release's
 OTHER = os.path.join(CHECK, "b")                    # the second build's folder
