@@ -11,7 +11,7 @@ import subprocess
 import sys
 import unittest
 
-from release import CHECK, DIST, ROOT, VERSION, HERE, needs, run_logged, scratch, tail
+from release import CHECK, DIST, FACTS, HERE, ROOT, VERSION, needs, run_logged, scratch, tail
 import fixture  # noqa: E402  (the page's own server, as the tests of the page start it)
 
 WEB_ZIP = os.path.join(DIST, f"pimbolo-{VERSION}-web.zip")
@@ -21,7 +21,7 @@ FIXED_NAMES = ("index.html", "manifest.webmanifest", "sw.js")
 
 def setUpModule():
     global www, site, env
-    needs(WEB_ZIP)
+    needs(WEB_ZIP, FACTS)
     folder, env = scratch("site")
     www = os.path.join(folder, "www")
     os.makedirs(os.path.join(www, "games"))
@@ -64,7 +64,9 @@ class Site(unittest.TestCase):
         with open(os.path.join(server, "url")) as saved:
             url = saved.read().strip().rstrip("/") + "/games/pimbolo/"
         log = os.path.join(CHECK, "chromium.log")
-        status = run_logged(["node", os.path.join(HERE, "first_tick.mjs"), url], log, env=env)
+        # The page's helpers read the game's facts from the first build, and the site from the zip.
+        status = run_logged(["node", os.path.join(HERE, "first_tick.mjs"), url], log,
+                            env=dict(env, PIMBOLO_FACTS=FACTS, PIMBOLO_SITE=site))
         self.assertEqual(status, 0, f"the site from /games/pimbolo/ in Chromium: {tail(log, 10)}")
 
 
