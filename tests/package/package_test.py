@@ -16,6 +16,7 @@ into FOLDER (the package checks' CTest fixture). A cross build's (arm64, armhf) 
 A package for another machine (arm64, armhf) is checked the same way; its program runs through the
 emulator that the build names (or the one in $PIMBOLO_EMULATOR)."""
 import glob
+import json
 import os
 import re
 import shlex
@@ -246,7 +247,6 @@ class Window(Checks):
             self.fail(f"{package.game} is built for another machine and no emulator runs it here: set "
                       "PIMBOLO_EMULATOR to one (qemu-user-static's), as ctest does")
         with open(package.facts, encoding="utf-8") as facts:
-            import json
             caption = json.load(facts)["caption"]
         folder = os.path.join(self.work, "screen")
         os.mkdir(folder)

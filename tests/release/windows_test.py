@@ -5,6 +5,7 @@ Japanese letters in its name, what Windows shows of its program under Properties
 program started from there; the installer, its install, its shortcut, its uninstall entry and its
 uninstall leaving nothing behind, then the version one higher installed over it, and this version
 refused over that one."""
+import json
 import os
 import re
 import shutil
@@ -34,7 +35,6 @@ def setUpModule():
     # through a UTF-8 locale, whatever the caller's (on Windows itself names are UTF-16 in any locale).
     env = dict(home, DISPLAY=screen.display, WINEPREFIX=prefix, TMPDIR=os.path.join(WINE, "tmp"), WINEDEBUG="-all",
                WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d", LC_ALL="C.UTF-8")
-    import json
     with open(FACTS, encoding="utf-8") as facts:
         caption = json.load(facts)["caption"]
 
