@@ -9,7 +9,7 @@ set(CMAKE_SYSTEM_PROCESSOR ${PIMBOLO_CROSS_PROCESSOR})
 set(CMAKE_C_COMPILER ${PIMBOLO_CROSS_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${PIMBOLO_CROSS_TRIPLET}-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE ${PIMBOLO_CROSS_TRIPLET})
-# The package's architecture, which the package checks read (scripts/check-package.sh).
+# The package's architecture, which the package checks read (tests/package).
 set(PIMBOLO_DEB_ARCH ${PIMBOLO_DEB_ARCH} CACHE STRING "Debian's name of the architecture built for")
 
 # Qt's tools (moc, uic, rcc) are this machine's own, found through the Qt of this machine's architecture.

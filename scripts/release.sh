@@ -111,7 +111,10 @@ if [ ${#debian_archs[@]} -gt 0 ]; then
         chmod 755 "$unpack"
         trap 'rm -rf "$unpack"' EXIT
     fi
-    printf '$unshare_tmpdir_template = "%s/chroot.XXXXXXXXXX";\n1;\n' "$unpack" >"$work/sbuildrc"
+    # The folder's name as Perl byte escapes: sbuild's Perl reads its settings as ASCII, and a
+    # folder's name may hold Japanese letters, a quote, a $ or an @.
+    template=$(printf '%s/chroot.XXXXXXXXXX' "$unpack" | od -An -tx1 -v | tr -d ' \n' | sed 's/../\\x&/g')
+    printf '$unshare_tmpdir_template = "%s";\n1;\n' "$template" >"$work/sbuildrc"
 fi
 # sbuild ARCH: the binaries for ARCH from the source package, in a clean chroot unpacked from the
 # tarball; a cross build (--host) for another architecture. Its log is $work/sbuild-ARCH.log.

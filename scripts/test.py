@@ -48,10 +48,10 @@ def stage_packages(stages, env):
 def stage_linux(stages, env):
     # The sanitizers' build, then the fuzzer of the game's events (the rules alone, built with
     # clang and libFuzzer), then the Release build the package ships, with its tests: the real
-    # program on a virtual screen too, where timing differs from the sanitizers' build.
+    # program on a virtual screen too, where timing differs from the sanitizers' build, and its
+    # package, made by dpkg-buildpackage and checked as a desktop installs it (tests/package).
     return (build("asan") and ctest("asan", env=env) and build("fuzz") and ctest("fuzz", env=env)
-            and build("release") and ctest("release", env=env)
-            and run("bash", "scripts/check-package.sh", "build/release", env=env))
+            and build("release") and ctest("release", env=env))
 
 
 def stage_windows(stages, env):
@@ -159,23 +159,22 @@ def stage_compare(stages, env):
 
 
 def stage_release(stages, env):
-    return run("bash", "scripts/test-release.sh", env=env)
+    # The release files built twice and checked as they ship (tests/release), each check a CTest test.
+    return stage_checks("release", env=env)
 
 
 def stage_arm(stages, env):
     # Release builds only, as they ship; each architecture's tests under its emulator (qemu-user),
     # the real program on a virtual screen included, then its package checked as the linux stage
-    # checks this machine's. Both architectures, whatever the first gives.
-    results = [build(preset) and ctest(preset, env=env) and run("bash", "scripts/check-package.sh", f"build/{preset}", env=env)
-               for preset in ("arm64", "armhf")]
+    # checks this machine's (its tests, tests/package). Both architectures, whatever the first gives.
+    results = [build(preset) and ctest(preset, env=env) for preset in ("arm64", "armhf")]
     return all(results)
 
 
 def stage_readme(stages, env):
     # The README's commands, each a test in a clone of this commit (tests/readme); what they need
     # is installed with the other stages' packages.
-    import junit
-    return junit.stage("readme", env=env)
+    return stage_checks("readme", env=env)
 
 
 def snapshot(home, scratch, tmp="/tmp", ignore=None):

@@ -97,8 +97,8 @@ class StageEnvironment(unittest.TestCase):
 
 
 class ArmStage(unittest.TestCase):
-    """The arm stage with stand-ins for the build, the tests and the package check of each
-    architecture: it passes only when every step of both passed, and tries both whatever the first
+    """The arm stage with stand-ins for the build and the tests (its package's checks among them) of
+    each architecture: it passes only when every step of both passed, and tries both whatever the first
     gave."""
 
     def judge(self, failing):
@@ -108,8 +108,7 @@ class ArmStage(unittest.TestCase):
             tried.append((kind, preset))
             return (kind, preset) not in failing
         fakes = {'build': lambda preset, *_, **__: step('build', preset),
-                 'ctest': lambda preset, *_, **__: step('tests', preset),
-                 'run': lambda *command, env=None: step('package', os.path.basename(command[-1]))}
+                 'ctest': lambda preset, *_, **__: step('tests', preset)}
         saved = {name: getattr(runner, name) for name in fakes}
         for name, fake in fakes.items():
             setattr(runner, name, fake)
@@ -124,7 +123,6 @@ class ArmStage(unittest.TestCase):
             ('both pass', set(), True),
             ('arm64 does not build', {('build', 'arm64')}, False),
             ('a test of armhf fails', {('tests', 'armhf')}, False),
-            ('the armhf package fails its check', {('package', 'armhf')}, False),
             ('both fail', {('tests', 'arm64'), ('build', 'armhf')}, False),
         ]
         for what, failing, passes in rows:
