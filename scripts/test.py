@@ -186,7 +186,10 @@ def snapshot(home, scratch, tmp="/tmp", ignore=None):
     skip = ["-path", scratch, "-prune", "-o", "-path", ROOT, "-prune", "-o"]
     # Split on blanks but never expanded: a pattern is find's to match (/tmp/* takes dot files and
     # whatever appears meanwhile), not to be matched against what exists now.
-    for pattern in (os.environ.get("PIMBOLO_CHECK_IGNORE", "") if ignore is None else ignore).split():
+    # A list given as IGNORE is taken as it is: its patterns may hold blanks.
+    if ignore is None:
+        ignore = os.environ.get("PIMBOLO_CHECK_IGNORE", "")
+    for pattern in ignore.split() if isinstance(ignore, str) else ignore:
         skip += ["-path", pattern, "-prune", "-o"]
     # Names end with a tab, as they may hold spaces; bytes throughout, whatever the locale.
     listings = [["find", tmp, "-mindepth", "1", "-maxdepth", "1", *skip, "-printf", "%p\t%u %y\n"],

@@ -2,12 +2,15 @@
 """clone.py setup WORK [LOGS] | clone.py end WORK: the clone of the committed HEAD that the README's commands
 run in, set up and removed by CTest (FIXTURES_SETUP, FIXTURES_CLEANUP). It lies where a new user
 might keep it: WORK/My Games ゲーム's/pimbolo, a folder whose name has a space, Japanese characters and
-a quote, reached through the symbolic link WORK/via a link. WORK/tmp and WORK/runtime are the
-commands' temporary and runtime folders. LOGS, for the commands' logs, is emptied at the setup."""
+a quote, reached through the symbolic link WORK/via a link. The commands' temporary and runtime
+folders are made in the run's own temporary folder ($TMPDIR, a plain path, whatever the checkout's),
+named in WORK/scratch: tools such as lintian cannot take a temporary folder whose path has Japanese
+letters in it. LOGS, for the commands' logs, is emptied at the setup."""
 import os
 import shutil
 import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FOLDER = "My Games ゲーム's"
@@ -19,6 +22,13 @@ def clone_of(work):
     return os.path.join(work, LINK, "pimbolo")
 
 
+def scratch_of(work):
+    """The commands' own temporary folder and runtime folder, as the setup made them."""
+    with open(os.path.join(work, "scratch"), encoding="utf-8") as named:
+        scratch = named.read()
+    return os.path.join(scratch, "tmp"), os.path.join(scratch, "runtime")
+
+
 def setup(work, logs=None):
     if os.path.lexists(work):
         end(work)  # a clone left by a run that was stopped
@@ -27,8 +37,11 @@ def setup(work, logs=None):
         os.makedirs(logs)
     os.makedirs(os.path.join(work, FOLDER))
     os.symlink(FOLDER, os.path.join(work, LINK))
-    os.mkdir(os.path.join(work, "tmp"))
-    os.mkdir(os.path.join(work, "runtime"), 0o700)
+    scratch = tempfile.mkdtemp(prefix="pimbolo-readme-")
+    with open(os.path.join(work, "scratch"), "w", encoding="utf-8") as named:
+        named.write(scratch)
+    os.mkdir(os.path.join(scratch, "tmp"))
+    os.mkdir(os.path.join(scratch, "runtime"), 0o700)
     clone = clone_of(work)
     if subprocess.run(["git", "clone", "--quiet", ROOT, clone], stdin=subprocess.DEVNULL).returncode != 0:
         print(f"FAIL: could not clone {ROOT} to {clone}", file=sys.stderr)
@@ -40,6 +53,10 @@ def setup(work, logs=None):
 
 
 def end(work):
+    try:
+        shutil.rmtree(os.path.dirname(scratch_of(work)[0]), ignore_errors=True)
+    except OSError:
+        pass  # a setup stopped before it made one
     shutil.rmtree(work, ignore_errors=True)
     return 0
 

@@ -22,7 +22,7 @@ HERE = os.path.dirname(os.path.realpath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
-from clone import clone_of  # noqa: E402
+from clone import clone_of, scratch_of  # noqa: E402
 from fixtures import Failure, Screen, wait_until  # noqa: E402
 from game import RED, Game, Layout  # noqa: E402  (the driver of the real program on a screen)
 from junit import junit_file, summarise  # noqa: E402
@@ -163,7 +163,8 @@ class Readme(unittest.TestCase):
         # on every core, as the scripts do.
         self.env = {k: v for k, v in screen.env.items() if not k.startswith("PIMBOLO_README_") and k != "PIMBOLO_SCREEN"}
         cores = str(len(os.sched_getaffinity(0)))
-        self.env.update(TMPDIR=os.path.join(WORK, "tmp"), XDG_RUNTIME_DIR=os.path.join(WORK, "runtime"),
+        tmp, runtime = scratch_of(WORK)
+        self.env.update(TMPDIR=tmp, XDG_RUNTIME_DIR=runtime,
                         CMAKE_BUILD_PARALLEL_LEVEL=os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or cores,
                         CTEST_PARALLEL_LEVEL=os.environ.get("CTEST_PARALLEL_LEVEL") or cores)
 

@@ -46,7 +46,7 @@ class HomeAndTmpCheck(unittest.TestCase):
 
     def snapshot(self):
         return runner.snapshot(self.at('home'), self.at('tmp/scratch'), tmp=self.at('tmp'),
-                               ignore=self.at('tmp/other-*'))
+                               ignore=[self.at('tmp/other-*')])
 
     def test_names_what_a_run_changed(self):
         for what, change, named in CHECK_ROWS:
