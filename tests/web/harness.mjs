@@ -293,9 +293,11 @@ export function watchingTheTicks() {
         return /\/boot(\.[0-9a-f]{8})?\.js:/.test(caller ?? '');
     };
     window.setTimeout = function (callback, delay, ...args) {
+        // When the wait was armed, read first: the page read its clock for the delay just before
+        // the call, and the look at the caller below takes a while on a busy machine.
+        const armed = performance.now();
         // The timer's waits are whole milliseconds, one or more; nothing else of the page's waits.
         if (!(delay >= 1) || armedByTheStart()) return setTimeoutOfPage.call(this, callback, delay, ...args);
-        const armed = performance.now();
         hold.longest = Math.max(hold.longest, delay + 1);
         if (delay >= 2) {
             // The task that ends a wait: a timeout's callback, or the page's message to itself.
