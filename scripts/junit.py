@@ -77,8 +77,7 @@ def ctest(preset, options=(), env=None, project=ROOT):
     env = dict(os.environ if env is None else env)
     jobs = env.get("CTEST_PARALLEL_LEVEL") or str(len(os.sched_getaffinity(0)))
     report = junit_file(project, preset)
-    log = report[:-len("-junit.xml")] + ".log" if not report.endswith("ctest-junit.xml") else \
-        os.path.join(os.path.dirname(report), "ctest.log")
+    log = report[:-len("-junit.xml")] + ".log"  # build/PRESET/ctest.log, build/stages/NAME.log
     os.makedirs(os.path.dirname(report), exist_ok=True)
     if os.path.exists(report):
         os.remove(report)
